@@ -1,0 +1,80 @@
+// vantorel-cli: the configurator's files from the command line.
+#include "app/settings_file.h"
+#include "cli/command.h"
+#include "platform/program_folder.h"
+#include "util/error.h"
+
+#include <iostream>
+#include <vector>
+
+namespace vantorel::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<Setup>& Setups() {
+    static std::vector<Setup> setups;
+    return setups;
+}
+
+} // namespace
+
+Registrar::Registrar(Setup setup) {
+    Setups().push_back(std::move(setup));
+}
+
+void Context::Open() {
+    const fs::path home = Program_Folder(home_option);
+    std::error_code ec;
+    fs::create_directories(home, ec); // a new --home starts empty
+    Set_Working_Folders(ws, home);
+    Set_Build_Constants(ws);
+    Read_Setting(ws);
+    Load_Lang(ws, texts);
+    Decide_Open_Configuration(ws);
+    Set_Files(ws);
+}
+
+void Context::Open_Configuration(const std::string& config) {
+    const bool is_path = config.find('/') != std::string::npos;
+    const fs::path dir = is_path ? fs::path(config) : ws.Projects_Dir / config;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec))
+        throw Failure("no configuration folder " + dir.string());
+    ws.Conf_Dir = dir;
+    ws.Conf_Name =
+        dir.filename().empty() ? dir.parent_path().filename().string() : dir.filename().string();
+    Set_Files(ws);
+}
+
+} // namespace vantorel::cli
+
+int main(int argc, char** argv) {
+    using namespace vantorel;
+    cli::Context ctx;
+    CLI::App app{"Vantorel configurator, command line", "vantorel-cli"};
+    app.add_option("--home", ctx.home_option,
+                   "Program folder (default: VANTOREL_HOME, else the executable's folder)");
+    app.require_subcommand(1);
+    for (const cli::Setup& setup : cli::Setups())
+        setup(app, ctx);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        return 2;
+    } catch (const cli::Failure& e) {
+        std::cerr << "vantorel-cli: " << e.what() << '\n';
+        return 1;
+    } catch (const File_Error& e) {
+        std::cerr << "vantorel-cli: " << e.what() << '\n';
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "vantorel-cli: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}

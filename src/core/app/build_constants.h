@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string_view>
+
+// The constants of the variant this program is built for. Everything that
+// differs per variant of the converter family is chosen here.
+namespace vantorel::build {
+
+inline constexpr int Variant = 352;
+inline constexpr std::string_view SW_Code = "SW40352";
+inline constexpr std::string_view SW_Version = "1.117";
+inline constexpr std::string_view Doc_Code = "MN40352";
+inline constexpr std::string_view Product_Number = "40352";
+inline constexpr std::string_view Title_Text =
+    "Tarvex - Configurator SW40352 - NMEA 0183 / Modbus TCP Slave ";
+inline constexpr std::string_view SW_Desc = "NMEA 0183 / Modbus TCP Slave - Converter";
+inline constexpr std::string_view Product_Name = "Software Vantorel ";
+
+inline constexpr std::string_view Default_IP = "192.168.2.205";
+inline constexpr std::string_view Default_Language = "English";
+
+inline constexpr std::string_view Settings_File = "Vantorel.xml";
+inline constexpr std::string_view Master_Folder = "MASTER";
+inline constexpr std::string_view Projects_Folder = "PROJECTS";
+inline constexpr std::string_view Language_Folder = "LANGUAGE";
+
+// The maker's web pages: host from Maker_Url() (maker_web.h), these paths fixed.
+inline constexpr std::string_view Version_Path = "/home/download/GetversionSW.asp";
+inline constexpr std::string_view Download_Path = "/Home/download/download.asp";
+inline constexpr std::string_view Download_Fragment = "#HD40352";
+inline constexpr std::string_view Home_Path = "/HOME/default.asp";
+
+} // namespace vantorel::build

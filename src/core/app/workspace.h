@@ -1,0 +1,67 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace vantorel {
+
+// The program-wide state: which configuration is open, where the working
+// folders and configuration files are, and the options kept across runs.
+// A configuration is open exactly when Conf_Dir is not empty.
+struct Workspace {
+    std::string Conf_Name;
+    std::filesystem::path Conf_Dir;
+
+    std::filesystem::path Exe_Dir;
+    std::filesystem::path Master_Dir;
+    std::filesystem::path Projects_Dir;
+    std::filesystem::path Language_Dir;
+
+    std::string Title_Text;
+    std::string SW_Code;
+    std::string SW_Desc;
+
+    std::string Last_IP;
+    int Upd_Option_Index = 0;
+    bool Upd_Read_Back = true;
+
+    std::string Lang_Name;
+    bool Enable_Internet = false;
+    bool Enable_Update = false;
+    bool Enable_Jump_Field = false;
+    bool Enable_Auto_Size = false;
+
+    std::filesystem::path File_ParGen;
+    std::filesystem::path File_NMEA_Access;
+    std::filesystem::path File_MQTT_Topic;
+    std::filesystem::path File_EtherCAT;
+
+    bool Is_Conf_Open() const { return !Conf_Dir.empty(); }
+    bool Update_Timer_Enabled() const { return Enable_Internet && Enable_Update; }
+};
+
+// Sets Exe_Dir and the three working folders below it, creating each folder
+// one level deep when missing; a failure to create is ignored here and shows
+// up later as the error of the operation that needs the folder.
+void Set_Working_Folders(Workspace& ws, const std::filesystem::path& exe_dir);
+
+// Sets the build constants of the variant.
+void Set_Build_Constants(Workspace& ws);
+
+// Derives the four configuration file paths from Conf_Dir.
+void Set_Files(Workspace& ws);
+
+// Opens the configuration when its folder exists under Projects_Dir, else
+// leaves none open. Does not call Set_Files.
+void Decide_Open_Configuration(Workspace& ws);
+
+// Creates the configuration folder and its bin sub-folder, opens it and calls
+// Set_Files. Returns the UI text index of the refusal, or 0 on success.
+int Create_Configuration(Workspace& ws, const std::string& name);
+
+// True when the name can be a configuration folder on every system: not ".",
+// "..", no path separators and none of the characters Windows folder names
+// cannot hold.
+bool Is_Portable_Folder_Name(const std::string& name);
+
+} // namespace vantorel

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace vantorel {
+
+// The message boxes the core logic raises. The windows pass their dialog
+// service; tests pass a recorder with scripted answers.
+class Prompt {
+public:
+    virtual ~Prompt() = default;
+    // An error box with one OK button.
+    virtual void Error(const std::string& text) = 0;
+    // A confirmation box with Yes and No; true for Yes.
+    virtual bool Confirm(const std::string& text) = 0;
+};
+
+} // namespace vantorel
