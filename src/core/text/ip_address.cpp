@@ -1,0 +1,28 @@
+#include "text/ip_address.h"
+
+#include "util/ascii.h"
+#include "util/int_conv.h"
+
+namespace vantorel {
+
+bool Split_IP_Address(std::string_view text, std::array<std::string, 4>& parts) {
+    for (std::string& part : parts)
+        part.clear();
+    std::string_view rest = Trim(text);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::size_t dot = rest.find('.');
+        if (dot == std::string_view::npos)
+            return false;
+        parts[i] = Trim(rest.substr(0, dot));
+        rest = Trim(rest.substr(dot + 1));
+    }
+    parts[3] = rest;
+    for (const std::string& part : parts) {
+        const std::int32_t value = Str_To_Int_Def(part, 1000);
+        if (value < 0 || value > 255)
+            return false;
+    }
+    return true;
+}
+
+} // namespace vantorel

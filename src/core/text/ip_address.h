@@ -1,0 +1,14 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace vantorel {
+
+// Cuts an IPv4 address text at its first three dots, trimming each part.
+// True when the four parts read as integers from 0 to 255. The parts are
+// handed back as cut, also when the result is false (then possibly partial).
+bool Split_IP_Address(std::string_view text, std::array<std::string, 4>& parts);
+
+} // namespace vantorel
