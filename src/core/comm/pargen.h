@@ -1,0 +1,155 @@
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vantorel {
+
+// The fixed choice lists; a record holds the index, the file the text.
+inline constexpr std::array<std::string_view, 8> Baud_Rate_Texts = {
+    "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
+inline constexpr std::array<std::string_view, 3> Parity_Texts = {"NONE", "ODD", "EVEN"};
+inline constexpr std::array<std::string_view, 2> Stop_Bits_Texts = {"1 bit", "2 bits"};
+inline constexpr std::array<std::string_view, 3> Modbus_Serial_Port_Texts = {
+    "RS232", "RS485 / RS422", "RS485 2"};
+inline constexpr std::array<std::string_view, 3> Will_QoS_Texts = {"0", "1", "2"};
+
+// Four address octets, each as the text the user entered.
+using TOctets = std::array<std::string, 4>;
+
+struct TSerial_Line {
+    bool Enable = true;
+    int Baud = 2; // "4800"
+    int Parity = 0;
+    int Stop_Bits = 0;
+};
+
+// The communication parameters of one configuration, every group of the
+// family. Addresses, ports and names stay texts until they are checked or
+// compiled, so that a file keeps exactly what the user typed.
+struct TParGen_Settings {
+    // Ethernet connection
+    std::string Eth_Conn_Device_Name;
+    bool Eth_Conn_DHCP_Cable = false;
+    bool Eth_Conn_DHCP_WiFi = false;
+    bool Eth_Conn_Enable_DNS = false;
+    TOctets Eth_Conn_Primary_DNS = {"8", "8", "8", "8"};
+    TOctets Eth_Conn_Secondary_DNS = {"8", "8", "4", "4"};
+
+    TSerial_Line RS232;
+    TSerial_Line RS485_1;
+    TSerial_Line RS485_2;
+
+    // Modbus TCP slave
+    TOctets Modbus_TCP_Slave_IP = {"192", "168", "0", "5"};
+    TOctets Modbus_TCP_Slave_SM = {"255", "255", "255", "0"};
+    bool Modbus_TCP_Slave_EN_GAT = false;
+    TOctets Modbus_TCP_Slave_GAT = {"192", "168", "0", "1"};
+    std::string Modbus_TCP_Slave_Port = "502";
+
+    // The groups below belong to the sibling variants: this build neither
+    // checks nor stores them.
+    struct {
+        int Serial_Port = 0;
+        int Baud = 7; // "115200"
+        int Parity = 0;
+        int Stop_Bits = 0;
+        std::string Device_Id = "1";
+        bool Read_Input = false;
+    } Modbus_Slave;
+
+    struct {
+        TOctets IP = {"192", "168", "0", "5"};
+        TOctets SM = {"255", "255", "255", "0"};
+        bool EN_GAT = false;
+        TOctets GAT = {"192", "168", "0", "1"};
+        std::string TCP_Port;
+        std::string UDP_Port;
+    } Ethernet;
+
+    struct {
+        std::string Server;
+        std::string Port = "1883";
+        std::string Client_Id;
+        std::string Keep_Alive;
+        bool Clean = false;
+        bool Will_Flag = false;
+        bool Will_Retained = false;
+        std::string Will_Topic;
+        std::string Will_Message;
+        int Will_QoS = 0;
+        std::string User_Name;
+        std::string Password;
+        std::string Send_Time;
+    } MQTT;
+
+    struct {
+        bool Enable = false;
+        bool Server_Auth = false;
+        bool Client_Auth = false;
+        std::string Server_Certificate;
+        std::string Client_Certificate;
+        std::string Client_Key;
+        std::string Client_Key_Password;
+    } TLS;
+
+    struct {
+        std::string Server;
+        std::string Poll_Time;
+    } NTP;
+
+    struct {
+        TOctets IP = {"192", "168", "0", "5"};
+        TOctets SM = {"255", "255", "255", "0"};
+        bool EN_GAT = false;
+        TOctets GAT = {"192", "168", "0", "1"};
+        std::string Station_Name = "devicename1";
+        std::string NByte = "1438";
+    } PROFINET;
+
+    // Load_ParGen fills this group from the file's EtherCAT keys (see there).
+    struct {
+        std::string Revision_Number = "0";
+        std::string Slave_Name;
+        std::string Node_Address = "0";
+    } EtherCAT_Slave;
+
+    struct {
+        TOctets IP = {"192", "168", "0", "5"};
+        TOctets SM = {"255", "255", "255", "0"};
+        bool EN_GAT = false;
+        TOctets GAT = {"192", "168", "0", "1"};
+        std::string Tunnel_Port = "44818";
+        std::string NByte_In = "496";
+        std::string NByte_Out = "496";
+    } EtherNetIP;
+
+    bool operator==(const TParGen_Settings&) const = default;
+};
+
+// Texts from the file to list indexes; unknown texts give the list's default.
+int Baud_to_Index(std::string_view text);
+int Parity_to_Index(std::string_view text);
+int StopBits_to_Index(std::string_view text);
+
+// The text of a settings key: the first child element of that name whose
+// content is one text (or empty); nullopt when it is missing or holds
+// anything else, which every reader of the file treats as a missing key.
+std::optional<std::string> ParGen_Key_Text(pugi::xml_node settings, const char* key);
+
+// Reads ParGen.xml. A missing file or key gives the defaults. The EtherCAT
+// slave keys, which only the ESI generator uses, take that reader's defaults
+// when missing: revision "0", name "EtherCAT Slave", node address "1".
+// Throws File_Error naming the file when it exists and does not parse.
+TParGen_Settings Load_ParGen(const std::filesystem::path& path);
+
+// Writes the 38 keys of this variant in their fixed order, replacing the file
+// atomically. Throws File_Error.
+void Save_ParGen(const TParGen_Settings& s, const std::filesystem::path& path);
+
+} // namespace vantorel
