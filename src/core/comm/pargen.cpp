@@ -69,8 +69,7 @@ struct Key_Reader {
         if (auto text = ParGen_Key_Text(root, key.c_str()))
             flag = *text == "1";
     }
-    template <std::size_t N>
-    void operator()(const std::string& key, Choice<int, N> choice) const {
+    template <std::size_t N> void operator()(const std::string& key, Choice<int, N> choice) const {
         if (auto text = ParGen_Key_Text(root, key.c_str()))
             choice.index = choice.to_index(*text);
     }

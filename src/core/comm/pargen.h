@@ -1,10 +1,11 @@
 #pragma once
 
-#include <pugixml.hpp>
+#include "nmea/catalogue.h"
 
 #include <array>
 #include <filesystem>
 #include <optional>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,8 @@ inline constexpr std::array<std::string_view, 8> Baud_Rate_Texts = {
     "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
 inline constexpr std::array<std::string_view, 3> Parity_Texts = {"NONE", "ODD", "EVEN"};
 inline constexpr std::array<std::string_view, 2> Stop_Bits_Texts = {"1 bit", "2 bits"};
-inline constexpr std::array<std::string_view, 3> Modbus_Serial_Port_Texts = {
-    "RS232", "RS485 / RS422", "RS485 2"};
+// The Modbus serial slave's port list is the list of serial channels.
+inline constexpr const auto& Modbus_Serial_Port_Texts = Serial_Channel_Names;
 inline constexpr std::array<std::string_view, 3> Will_QoS_Texts = {"0", "1", "2"};
 
 // Four address octets, each as the text the user entered.
@@ -27,6 +28,7 @@ struct TSerial_Line {
     int Baud = 2; // "4800"
     int Parity = 0;
     int Stop_Bits = 0;
+    bool operator==(const TSerial_Line&) const = default;
 };
 
 // The communication parameters of one configuration, every group of the
@@ -54,25 +56,27 @@ struct TParGen_Settings {
 
     // The groups below belong to the sibling variants: this build neither
     // checks nor stores them.
-    struct {
+    struct TModbus_Slave {
         int Serial_Port = 0;
         int Baud = 7; // "115200"
         int Parity = 0;
         int Stop_Bits = 0;
         std::string Device_Id = "1";
         bool Read_Input = false;
+        bool operator==(const TModbus_Slave&) const = default;
     } Modbus_Slave;
 
-    struct {
+    struct TEthernet {
         TOctets IP = {"192", "168", "0", "5"};
         TOctets SM = {"255", "255", "255", "0"};
         bool EN_GAT = false;
         TOctets GAT = {"192", "168", "0", "1"};
         std::string TCP_Port;
         std::string UDP_Port;
+        bool operator==(const TEthernet&) const = default;
     } Ethernet;
 
-    struct {
+    struct TMQTT {
         std::string Server;
         std::string Port = "1883";
         std::string Client_Id;
@@ -86,9 +90,10 @@ struct TParGen_Settings {
         std::string User_Name;
         std::string Password;
         std::string Send_Time;
+        bool operator==(const TMQTT&) const = default;
     } MQTT;
 
-    struct {
+    struct TTLS {
         bool Enable = false;
         bool Server_Auth = false;
         bool Client_Auth = false;
@@ -96,30 +101,34 @@ struct TParGen_Settings {
         std::string Client_Certificate;
         std::string Client_Key;
         std::string Client_Key_Password;
+        bool operator==(const TTLS&) const = default;
     } TLS;
 
-    struct {
+    struct TNTP {
         std::string Server;
         std::string Poll_Time;
+        bool operator==(const TNTP&) const = default;
     } NTP;
 
-    struct {
+    struct TPROFINET {
         TOctets IP = {"192", "168", "0", "5"};
         TOctets SM = {"255", "255", "255", "0"};
         bool EN_GAT = false;
         TOctets GAT = {"192", "168", "0", "1"};
         std::string Station_Name = "devicename1";
         std::string NByte = "1438";
+        bool operator==(const TPROFINET&) const = default;
     } PROFINET;
 
     // Load_ParGen fills this group from the file's EtherCAT keys (see there).
-    struct {
+    struct TEtherCAT_Slave {
         std::string Revision_Number = "0";
         std::string Slave_Name;
         std::string Node_Address = "0";
+        bool operator==(const TEtherCAT_Slave&) const = default;
     } EtherCAT_Slave;
 
-    struct {
+    struct TEtherNetIP {
         TOctets IP = {"192", "168", "0", "5"};
         TOctets SM = {"255", "255", "255", "0"};
         bool EN_GAT = false;
@@ -127,6 +136,7 @@ struct TParGen_Settings {
         std::string Tunnel_Port = "44818";
         std::string NByte_In = "496";
         std::string NByte_Out = "496";
+        bool operator==(const TEtherNetIP&) const = default;
     } EtherNetIP;
 
     bool operator==(const TParGen_Settings&) const = default;
