@@ -68,11 +68,10 @@ void UI_Texts_Table::Read_Lang_Line(std::string_view line) {
         if (value.empty())
             return;
     }
-    if (Starts_With(value, Pilcrow)) {
+    // A pilcrow pair keeps blanks at either end; text after a pilcrow is dropped.
+    if (Starts_With(value, Pilcrow))
         value.remove_prefix(Pilcrow.size());
-        if (const std::size_t end = value.find(Pilcrow); end != std::string_view::npos)
-            value = value.substr(0, end);
-    }
+    value = value.substr(0, value.find(Pilcrow));
     texts_[static_cast<std::size_t>(*index)] = std::string(value);
 }
 

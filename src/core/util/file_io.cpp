@@ -5,8 +5,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace vantorel {
@@ -26,14 +24,20 @@ std::string System_Message(int code) {
 } // namespace
 
 std::string Read_File_Bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr)
         Fail(path, System_Message(errno));
-    std::ostringstream data;
-    data << in.rdbuf();
-    if (in.bad())
-        Fail(path, "read error");
-    return std::move(data).str();
+    std::string data;
+    char buffer[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        data.append(buffer, n);
+    const bool failed = std::ferror(f) != 0;
+    const int read_errno = errno;
+    std::fclose(f);
+    if (failed)
+        Fail(path, System_Message(read_errno != 0 ? read_errno : EIO));
+    return data;
 }
 
 void Write_File_Atomic(const fs::path& path, std::string_view bytes) {

@@ -1,0 +1,95 @@
+#include "cli_run.h"
+#include "text/ui_texts.h"
+
+#include <gtest/gtest.h>
+
+namespace vantorel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Run_Cli;
+
+TEST(Cli_Texts, PrintsEveryDefaultTextOnceInIndexOrder) {
+    test::Temp_Dir home;
+    const test::Cli_Result r = Run_Cli(home.path(), {"texts"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 722);
+    EXPECT_EQ(r.out.rfind("STR0 = \xC2\xB6"
+                          "Begin\xC2\xB6\n",
+                          0),
+              0u);
+    EXPECT_NE(r.out.find("\nSTR317 = \xC2\xB6 to \xC2\xB6\n"), std::string::npos);
+
+    // The output is a language file: read over other texts it gives the table back.
+    UI_Texts_Table expected;
+    expected.Load_Default_Texts();
+    UI_Texts_Table back;
+    back.Load_Default_Texts();
+    back.Read_Lang_Bytes("STR0 = x\nSTR9 = y\n");
+    back.Read_Lang_Bytes(r.out);
+    for (int i = 0; i < 1600; ++i)
+        ASSERT_EQ(back[i], expected[i]) << i;
+}
+
+TEST(Cli_Texts, LangOptionAndWorkspaceLanguage) {
+    test::Temp_Dir home;
+    home.Write("LANGUAGE/Italiano.lng", "STR0 = Inizio\n");
+    EXPECT_NE(
+        Run_Cli(home.path(), {"texts", "--lang", "Italiano"}).out.find("STR0 = \xC2\xB6Inizio"),
+        std::string::npos);
+    home.Write("Vantorel.xml", "<Conf_Settings><lastlang><language>Italiano</language></lastlang>"
+                               "</Conf_Settings>");
+    EXPECT_NE(Run_Cli(home.path(), {"texts"}).out.find("Inizio"), std::string::npos);
+}
+
+TEST(Cli_Workspace, NewAndList) {
+    test::Temp_Dir home;
+    ASSERT_EQ(Run_Cli(home.path(), {"new", "Ship1"}).status, 0);
+    ASSERT_EQ(Run_Cli(home.path(), {"new", "Ankara"}).status, 0);
+    EXPECT_TRUE(fs::is_directory(home / "PROJECTS" / "Ship1" / "bin"));
+    home.Write("PROJECTS/readme.txt", "not a configuration");
+    const test::Cli_Result list = Run_Cli(home.path(), {"list"});
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.out, "Ankara\nShip1\n");
+}
+
+TEST(Cli_Workspace, NewRefusesWithTheWindowsText) {
+    test::Temp_Dir home;
+    ASSERT_EQ(Run_Cli(home.path(), {"new", "Ship1"}).status, 0);
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"SHIP1", "Error! Name project is not valid because directory already exists"},
+        {"a:b", "Error! Name project is not valid"},
+        {"..", "Error! Name project is not valid"},
+        {"../escape", "Error! Name project is not valid"},
+        {"", "Error! Name Project is not valid"},
+    };
+    for (const auto& c : cases) {
+        const test::Cli_Result r = Run_Cli(home.path(), {"new", c.name});
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_NE(r.err.find(c.text), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(home.path().parent_path() / "escape"));
+}
+
+TEST(Cli_Usage, UsageErrorsExitTwo) {
+    test::Temp_Dir home;
+    EXPECT_EQ(Run_Cli(home.path(), {}).status, 2);
+    EXPECT_EQ(Run_Cli(home.path(), {"no-such-command"}).status, 2);
+    EXPECT_EQ(Run_Cli(home.path(), {"new"}).status, 2);
+}
+
+TEST(Cli_Usage, HomeFromEnvironment) {
+    test::Temp_Dir home;
+    setenv("VANTOREL_HOME", home.path().c_str(), 1);
+    const test::Cli_Result r = test::Run_Program(VANTOREL_CLI, {"new", "FromEnv"});
+    unsetenv("VANTOREL_HOME");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_directory(home / "PROJECTS" / "FromEnv"));
+}
+
+} // namespace
+} // namespace vantorel

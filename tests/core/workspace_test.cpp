@@ -1,0 +1,104 @@
+#include "app/build_constants.h"
+#include "app/settings_file.h"
+#include "app/workspace.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace vantorel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Workspace_Test : public testing::Test {
+protected:
+    void SetUp() override {
+        Set_Working_Folders(ws, home.path());
+        Set_Build_Constants(ws);
+    }
+    test::Temp_Dir home;
+    Workspace ws;
+};
+
+TEST_F(Workspace_Test, FirstStartCreatesTheWorkingFolders) {
+    for (const char* name : {"MASTER", "PROJECTS", "LANGUAGE"})
+        EXPECT_TRUE(fs::is_directory(home / name)) << name;
+    EXPECT_EQ(ws.Projects_Dir, home / "PROJECTS");
+    Read_Setting(ws);
+    Decide_Open_Configuration(ws);
+    EXPECT_FALSE(ws.Is_Conf_Open());
+    EXPECT_EQ(ws.Last_IP, "192.168.2.205");
+    EXPECT_EQ(ws.Title_Text, "Tarvex - Configurator SW40352 - NMEA 0183 / Modbus TCP Slave ");
+}
+
+TEST_F(Workspace_Test, RememberedConfigurationOpensOnlyWhenItsFolderExists) {
+    ws.Conf_Name = "Ship1";
+    Decide_Open_Configuration(ws);
+    EXPECT_FALSE(ws.Is_Conf_Open());
+    EXPECT_EQ(ws.Conf_Name, ""); // the next save writes an empty name
+
+    fs::create_directory(home / "PROJECTS" / "Ship1");
+    ws.Conf_Name = "Ship1";
+    Decide_Open_Configuration(ws);
+    EXPECT_EQ(ws.Conf_Dir, home / "PROJECTS" / "Ship1");
+}
+
+TEST_F(Workspace_Test, RememberedNameCannotLeaveProjects) {
+    ws.Conf_Name = "..";
+    Decide_Open_Configuration(ws);
+    EXPECT_FALSE(ws.Is_Conf_Open());
+}
+
+TEST_F(Workspace_Test, SetFilesDerivesTheFourPaths) {
+    ws.Conf_Dir = home / "PROJECTS" / "Ship1";
+    Set_Files(ws);
+    EXPECT_EQ(ws.File_ParGen, ws.Conf_Dir / "ParGen.xml");
+    EXPECT_EQ(ws.File_NMEA_Access, ws.Conf_Dir / "NMEA_0183_Set_Access.xml");
+    EXPECT_EQ(ws.File_MQTT_Topic, ws.Conf_Dir / "MQTT_Set_Topic.xml");
+    EXPECT_EQ(ws.File_EtherCAT, ws.Conf_Dir / "EtherCAT_Slave.xml");
+}
+
+TEST_F(Workspace_Test, CreateMakesFolderAndBinAndOpensIt) {
+    ASSERT_EQ(Create_Configuration(ws, "Ship1"), 0);
+    EXPECT_TRUE(fs::is_directory(home / "PROJECTS" / "Ship1" / "bin"));
+    EXPECT_EQ(ws.Conf_Name, "Ship1");
+    EXPECT_EQ(ws.File_ParGen, home / "PROJECTS" / "Ship1" / "ParGen.xml");
+}
+
+struct Refusal_Case {
+    const char* name;
+    int text;
+};
+
+class Create_Refusal : public testing::TestWithParam<Refusal_Case> {};
+
+TEST_P(Create_Refusal, IsRefusedWithItsText) {
+    test::Temp_Dir home;
+    Workspace ws;
+    Set_Working_Folders(ws, home.path());
+    ASSERT_EQ(Create_Configuration(ws, "Ship1"), 0);
+    const Workspace before = ws;
+    EXPECT_EQ(Create_Configuration(ws, GetParam().name), GetParam().text) << GetParam().name;
+    EXPECT_EQ(ws.Conf_Name, before.Conf_Name);
+    EXPECT_EQ(std::distance(fs::directory_iterator(home / "PROJECTS"), fs::directory_iterator()),
+              1);
+    EXPECT_FALSE(fs::exists(home / "x"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Create_Refusal,
+                         testing::Values(Refusal_Case{"", 107}, Refusal_Case{"Ship1", 106},
+                                         Refusal_Case{"SHIP1", 106}, Refusal_Case{"a:b", 105},
+                                         Refusal_Case{"why?", 105}, Refusal_Case{"..", 105},
+                                         Refusal_Case{".", 105}, Refusal_Case{"../x", 105},
+                                         Refusal_Case{"a/b", 105}, Refusal_Case{"a\\b", 105},
+                                         Refusal_Case{"a<b>", 105}, Refusal_Case{"a|b", 105},
+                                         Refusal_Case{"a*", 105}, Refusal_Case{"a\"b", 105},
+                                         Refusal_Case{"tab\there", 105}));
+
+TEST_F(Workspace_Test, BlankNameGoesToTheSystemAsTyped) {
+    EXPECT_EQ(Create_Configuration(ws, "  "), 0);
+    EXPECT_TRUE(fs::is_directory(home / "PROJECTS" / "  "));
+}
+
+} // namespace
+} // namespace vantorel
