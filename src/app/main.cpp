@@ -6,7 +6,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    app.setStyleSheet(vantorel::ui::Style_Sheet());
+    vantorel::ui::Apply_Look(app);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Vantorel"));
     window.show();

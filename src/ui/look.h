@@ -2,9 +2,14 @@
 
 #include <QString>
 
+class QApplication;
+
 namespace vantorel::ui {
 
-// The one style sheet of every window: background, font, buttons.
+// The one style sheet of every window: header and button bands, buttons.
 QString Style_Sheet();
+
+// Gives the application the common look: font, colours and the style sheet.
+void Apply_Look(QApplication& app);
 
 } // namespace vantorel::ui

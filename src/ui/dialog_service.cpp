@@ -1,0 +1,59 @@
+#include "ui/dialog_service.h"
+
+#include "ui/qt_text.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace vantorel::ui {
+
+QWidget* Dialog_Service::Parent() {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+void Dialog_Service::Error(const std::string& text) {
+    QMessageBox::critical(Parent(), QApplication::applicationDisplayName(), To_Q(text));
+}
+
+void Dialog_Service::Warning(const std::string& text) {
+    QMessageBox::warning(Parent(), QApplication::applicationDisplayName(), To_Q(text));
+}
+
+bool Dialog_Service::Confirm(const std::string& text) {
+    return QMessageBox::question(Parent(), QApplication::applicationDisplayName(), To_Q(text),
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+Answer Dialog_Service::Yes_No_Cancel(const std::string& text) {
+    switch (QMessageBox::question(Parent(), QApplication::applicationDisplayName(), To_Q(text),
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
+std::optional<std::filesystem::path>
+Dialog_Service::Save_File_Name(const std::string& title, const std::filesystem::path& folder,
+                               const std::string& filter, const std::string& file_name) {
+    const QString start = QString::fromStdString((folder / file_name).string());
+    const QString chosen = QFileDialog::getSaveFileName(Parent(), To_Q(title), start, To_Q(filter),
+                                                        nullptr, QFileDialog::DontConfirmOverwrite);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return std::filesystem::path(chosen.toStdString());
+}
+
+void Dialog_Service::Open_Url(const std::string& url) {
+    QDesktopServices::openUrl(QUrl(To_Q(url)));
+}
+
+} // namespace vantorel::ui

@@ -1,0 +1,96 @@
+// The shared base of the modal windows and the recording dialog service.
+#include "ui/look.h"
+#include "ui/step_window.h"
+#include "ui_test_app.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace vantorel;
+using namespace vantorel::ui;
+
+namespace {
+
+class TFSample : public Step_Window {
+public:
+    explicit TFSample(App_Context& ctx) : Step_Window(ctx, "TFSample") {
+        Btn_OK = Add_Button("Btn_OK");
+        Btn_Cancel = Add_Button("Btn_Cancel");
+        connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
+        connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+        Set_Client_Size(331, 162, Border::Fixed);
+        Set_Lang();
+    }
+    void Set_Lang() override {
+        setWindowTitle(Ctx.Text(100));
+        L_SW_Desc->setText(Ctx.Text(101));
+        Btn_OK->setText(Ctx.Text(103));
+        Btn_Cancel->setText(Ctx.Text(104));
+    }
+    int Shows = 0;
+    QPushButton* Btn_OK;
+    QPushButton* Btn_Cancel;
+
+protected:
+    void Form_Show() override { ++Shows; }
+};
+
+} // namespace
+
+class Dialog_Base_Test : public QObject {
+    Q_OBJECT
+private slots:
+    void header_band_and_buttons() {
+        test::Test_App app;
+        TFSample window(app.ctx);
+        QCOMPARE(window.objectName(), QStringLiteral("TFSample"));
+        QCOMPARE(window.findChild<QLabel*>("L_SW_Code")->text(), QStringLiteral("SW40352"));
+        QCOMPARE(window.findChild<QLabel*>("L_SW_Desc")->text(),
+                 QStringLiteral("Create New Configuration"));
+        QCOMPARE(window.findChild<QWidget*>("P_Title")->height(), 69);
+        QCOMPARE(window.size(), QSize(331, 162));
+        window.show();
+        QCOMPARE(window.findChild<QWidget*>("P_Button")->height(), 40);
+        // The buttons sit at the right end of the band, in the order added.
+        QVERIFY(window.Btn_OK->x() < window.Btn_Cancel->x());
+        QVERIFY(window.Btn_Cancel->geometry().right() > 331 - 40);
+    }
+
+    void show_logic_runs_on_every_showing_and_exec_returns_the_button() {
+        test::Test_App app;
+        TFSample window(app.ctx);
+        test::When_Modal([](QWidget& w) { w.findChild<QPushButton*>("Btn_OK")->click(); });
+        QCOMPARE(window.exec(), int(QDialog::Accepted));
+        test::When_Modal([](QWidget& w) { w.findChild<QPushButton*>("Btn_Cancel")->click(); });
+        QCOMPARE(window.exec(), int(QDialog::Rejected));
+        QCOMPARE(window.Shows, 2);
+    }
+
+    void recorder_answers_in_script_order_then_default() {
+        Recording_Dialog_Service dialogs;
+        dialogs.Script(Answer::No);
+        dialogs.Script(Answer::Cancel);
+        dialogs.Script_Save(std::filesystem::path("/tmp/x.csv"));
+        QCOMPARE(dialogs.Confirm("a"), false);
+        QCOMPARE(dialogs.Yes_No_Cancel("b"), Answer::Cancel);
+        QCOMPARE(dialogs.Confirm("c"), true); // default Yes
+        QCOMPARE(dialogs.Save_File_Name("t", "/f", "CSV (*.csv)", "m.csv"),
+                 std::optional<std::filesystem::path>("/tmp/x.csv"));
+        QCOMPARE(dialogs.Save_File_Name("t", "/f", "CSV (*.csv)", "m.csv"),
+                 std::optional<std::filesystem::path>());
+        dialogs.Error("e");
+        QCOMPARE(dialogs.Boxes().size(), std::size_t(6));
+        QCOMPARE(dialogs.Boxes()[3].File_Name, std::string("m.csv"));
+        QCOMPARE(dialogs.Texts(Box_Kind::Error), std::vector<std::string>{"e"});
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    Apply_Look(app);
+    Dialog_Base_Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "dialog_base.moc"
