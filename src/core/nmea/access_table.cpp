@@ -1,0 +1,252 @@
+#include "nmea/access_table.h"
+
+#include "nmea/access_file.h"
+#include "nmea/catalogue.h"
+#include "util/ascii.h"
+#include "util/int_conv.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace vantorel {
+
+namespace {
+
+constexpr int Sentence_GSV = 10;
+constexpr int Sentence_VDM = 25;
+constexpr int Sentence_XDR = 34;
+constexpr int Sentence_PJELA = 35;
+constexpr int Sentence_VTHA0 = 41;
+constexpr int Sentence_VTHS0 = 47;
+
+// Column headers (UI text) and hints, columns 0..10.
+constexpr int Header_Text[Access_Col_Count] = {1014, 1015, 1016, 1017, 1040, 1018,
+                                               1019, 1020, 1021, 1022, 1023};
+constexpr int Hint_Text[Access_Col_Count] = {0,    1024, 1025, 1026, 1041, 1027,
+                                             1028, 1029, 1030, 1031, 1032};
+
+std::vector<Grid_Column> Access_Columns() {
+    std::vector<std::string> post_ope(Post_Operations.begin(), Post_Operations.end());
+    return {
+        {"N", "", Cell_Editor::Read_Only, {}, 40},
+        {"Enable", "", Cell_Editor::Check_Box, {}, 50},
+        {"Serial Channel", "", Cell_Editor::List, {}, 120},
+        {"Sentence", "", Cell_Editor::List, Supported_Sentences(), 120},
+        {"Index", "", Cell_Editor::Normal, {}, 50},
+        {"Data Field", "", Cell_Editor::List, {}, 280},
+        {"Post Ope", "", Cell_Editor::List, std::move(post_ope), 120},
+        {"Swap All", "", Cell_Editor::Check_Box, {}, 60},
+        {"Swap 16", "", Cell_Editor::Check_Box, {}, 60},
+        {"Position", "", Cell_Editor::Normal, {}, 60},
+        {"Mnemonic", "", Cell_Editor::Normal, {}, 160},
+    };
+}
+
+// The index range a rule must keep, or none (0 as error text).
+struct Index_Range {
+    int low = 1;
+    int high = 0;
+    int error_text = 0;
+};
+
+Index_Range Range_For(int sentence, int field) {
+    if (sentence == Sentence_GSV && field >= 3 && field <= 6)
+        return {1, 36, 1044};
+    if (sentence == Sentence_GSV && field == 1)
+        return {1, 9, 1045};
+    if (sentence == Sentence_VDM && field >= 1 && field <= 5)
+        return {1, 9, 1045};
+    if (sentence == Sentence_XDR)
+        return {1, 10, 1042};
+    if (sentence == Sentence_PJELA)
+        return {1, 50, 1043};
+    if (sentence >= Sentence_VTHA0 && sentence <= Sentence_VTHS0)
+        return {1, 32, 1046};
+    return {};
+}
+
+// The rule's error text index, 0 when the row passes.
+int Row_Error(const Grid_Table& grid, int row) {
+    const int sentence = Find_Sentence(Trim(grid.Text(row, Col_Sentence)));
+    const int field = GetIndexDataField(sentence, Upper_Case(Trim(grid.Text(row, Col_DataField))));
+    const Index_Range range = Range_For(sentence, field);
+    const int index = Str_To_Int_Def(grid.Text(row, Col_Index), -1);
+    if (range.error_text != 0 && (index < range.low || index > range.high))
+        return range.error_text;
+    if (Trim(grid.Text(row, Col_DataField)).empty())
+        return 1036;
+    if (Trim(grid.Text(row, Col_PortOperation)).empty())
+        return 1037;
+    const int position = Str_To_Int_Def(grid.Text(row, Col_Position), -1);
+    if (position < 0 || position > Max_Position)
+        return 1038;
+    return 0;
+}
+
+} // namespace
+
+bool Index_Editable(int sentence_number) {
+    return sentence_number == Sentence_GSV || sentence_number == Sentence_VDM ||
+           sentence_number == Sentence_XDR || sentence_number == Sentence_PJELA ||
+           (sentence_number >= Sentence_VTHA0 && sentence_number <= Sentence_VTHS0);
+}
+
+Access_Table::Access_Table()
+    : grid_(Grid_Kind::String_Grid, Access_Row_Count + 1, Access_Columns()),
+      enable_serial_(Mask_All_Channels) {
+    grid_.Column(Col_Serial_Channel).Items = Offered_Channels(enable_serial_);
+    Reset();
+}
+
+void Access_Table::Set_Lang(const UI_Texts_Table& texts) {
+    for (int c = 0; c < Access_Col_Count; ++c) {
+        grid_.Column(c).Header = texts[Header_Text[c]];
+        grid_.Column(c).Hint = c == 0 ? std::string() : texts[Hint_Text[c]];
+    }
+    grid_.Number_Rows();
+}
+
+void Access_Table::Reset() {
+    for (int r = 1; r <= Access_Row_Count; ++r) {
+        for (int c = 1; c < Access_Col_Count; ++c)
+            grid_.Cell(r, c) = Grid_Cell{};
+        grid_.Add_Check(r, Col_Enable, true);
+        grid_.Add_Check(r, Col_SwapAll, false);
+        grid_.Add_Check(r, Col_Swap16, false);
+        grid_.Cell(r, Col_Index).Read_Only = true;
+    }
+    grid_.Number_Rows();
+}
+
+void Access_Table::Load(const std::filesystem::path& file_access,
+                        const std::filesystem::path& file_pargen) {
+    const int mask = Read_Channel_Mask(file_pargen);
+    const Xml_File file = Load_Xml_Or_Throw(file_access);
+    Load_Document(file, mask);
+}
+
+void Access_Table::Load_Document(const Xml_File& file, int mask) {
+    enable_serial_ = mask;
+    grid_.Column(Col_Serial_Channel).Items = Offered_Channels(mask);
+    Reset();
+    const std::vector<std::string>& offered = SerialChannel_SL();
+    const std::string default_channel =
+        (mask & Mask_RS232) ? std::string(Serial_Channel_Names[Channel_RS232]) : std::string();
+    int r = 1;
+    for (pugi::xml_node row = Access_Listener_Node(file).child(Access_Row);
+         row && r <= Access_Row_Count; row = row.next_sibling(Access_Row), ++r) {
+        grid_.Set_Checked(r, Col_Enable, Attribute_Or(row, "Enable", "") != "N");
+        const std::string channel = Attribute_Or(row, "Serial_Channel", default_channel);
+        if (std::find(offered.begin(), offered.end(), channel) != offered.end())
+            grid_.Set_Text(r, Col_Serial_Channel, channel);
+        const std::string sentence = Get_Sentence(Attribute_Or(row, "Sentence", ""));
+        grid_.Set_Text(r, Col_Sentence, sentence);
+        Set_Index_State(r);
+        grid_.Set_Text(r, Col_Index, Attribute_Or(row, "Index", ""));
+        grid_.Set_Text(r, Col_DataField,
+                       Get_DataField(Attribute_Or(row, "DataField", ""), sentence));
+        grid_.Set_Text(r, Col_PortOperation,
+                       Get_PostOperatin(Attribute_Or(row, "PortOperation", Post_Operations[0])));
+        grid_.Set_Checked(r, Col_SwapAll, Attribute_Or(row, "SwapAll", "") == "Y");
+        grid_.Set_Checked(r, Col_Swap16, Attribute_Or(row, "Swap16", "") == "Y");
+        grid_.Set_Text(r, Col_Position, Attribute_Or(row, "Position", ""));
+        grid_.Set_Text(r, Col_Mnemonic, Attribute_Or(row, "Mnemonic", ""));
+    }
+}
+
+void Access_Table::Build_Document(pugi::xml_document& doc) const {
+    pugi::xml_node listener =
+        Start_Xml_Document(doc, Access_Root, Access_Version).append_child(Access_Listener);
+    const auto flag = [this](int r, int c) { return grid_.Checked(r, c) ? "Y" : "N"; };
+    for (int r = 1; r <= Access_Row_Count; ++r) {
+        if (Trim(grid_.Text(r, Col_Sentence)).empty())
+            break;
+        pugi::xml_node row = listener.append_child(Access_Row);
+        row.append_attribute("Enable") = flag(r, Col_Enable);
+        row.append_attribute("Serial_Channel") = grid_.Text(r, Col_Serial_Channel).c_str();
+        row.append_attribute("Sentence") = grid_.Text(r, Col_Sentence).c_str();
+        row.append_attribute("Index") = grid_.Text(r, Col_Index).c_str();
+        row.append_attribute("DataField") = grid_.Text(r, Col_DataField).c_str();
+        row.append_attribute("PortOperation") = grid_.Text(r, Col_PortOperation).c_str();
+        row.append_attribute("SwapAll") = flag(r, Col_SwapAll);
+        row.append_attribute("Swap16") = flag(r, Col_Swap16);
+        row.append_attribute("Position") = grid_.Text(r, Col_Position).c_str();
+        row.append_attribute("Mnemonic") = grid_.Text(r, Col_Mnemonic).c_str();
+    }
+}
+
+void Access_Table::Save(const std::filesystem::path& file_access) const {
+    pugi::xml_document doc;
+    Build_Document(doc);
+    Save_Xml(doc, file_access);
+}
+
+std::string Access_Table::Controllo_dati(const UI_Texts_Table& texts) const {
+    for (int r = 1; r <= Access_Row_Count; ++r) {
+        if (Trim(grid_.Text(r, Col_Sentence)).empty() || !Enabled(r))
+            continue;
+        if (const int error = Row_Error(grid_, r); error != 0) {
+            std::string message = texts[1033] + std::to_string(r) + texts[error];
+            if (error == 1038)
+                message += std::to_string(Max_Position);
+            return message;
+        }
+    }
+    return {};
+}
+
+int Access_Table::Get_Last_Position(int row) const {
+    for (int r = row - 1; r >= 1; --r) {
+        if (!Enabled(r))
+            continue;
+        const int sentence = Find_Sentence(Trim(grid_.Text(r, Col_Sentence)));
+        const TFieldSentence* field = Sentence_Field(
+            sentence, GetIndexDataField(sentence, Upper_Case(Trim(grid_.Text(r, Col_DataField)))));
+        if (field != nullptr)
+            return Str_To_Int_Def(grid_.Text(r, Col_Position), 0) + field->Dimension;
+    }
+    return 0;
+}
+
+void Access_Table::Set_Position(int row, std::string_view sentence, std::string_view data_field) {
+    int position = Get_Last_Position(row);
+    const int number = Find_Sentence(sentence);
+    const TFieldSentence* field =
+        Sentence_Field(number, GetIndexDataField(number, Upper_Case(data_field)));
+    if (field != nullptr && (field->Dimension == 1 || field->Dimension == 3))
+        ++position;
+    grid_.Set_Text(row, Col_Position, std::to_string(position));
+}
+
+void Access_Table::Set_Index_State(int row) {
+    grid_.Cell(row, Col_Index).Read_Only =
+        !Index_Editable(Find_Sentence(grid_.Text(row, Col_Sentence)));
+}
+
+std::vector<std::string> Access_Table::Data_Field_Items(int row) const {
+    std::vector<std::string> items;
+    for (const TFieldSentence& f : Sentence_Fields(Find_Sentence(grid_.Text(row, Col_Sentence))))
+        items.push_back(f.Field);
+    return items;
+}
+
+void Access_Table::Sentence_Picked(int row, std::string_view sentence) {
+    grid_.Set_Text(row, Col_Sentence, std::string(sentence));
+    const std::vector<TFieldSentence>& fields = Sentence_Fields(Find_Sentence(sentence));
+    grid_.Set_Text(row, Col_DataField, fields.empty() ? std::string() : fields.front().Field);
+    Set_Index_State(row);
+    Set_Position(row, sentence, grid_.Text(row, Col_DataField));
+}
+
+void Access_Table::Data_Field_Picked(int row, std::string_view data_field) {
+    grid_.Set_Text(row, Col_DataField, std::string(data_field));
+    Set_Position(row, grid_.Text(row, Col_Sentence), data_field);
+}
+
+std::string Check_Access_File(const Workspace& ws, const UI_Texts_Table& texts) {
+    Access_Table table;
+    table.Load(ws.File_NMEA_Access, ws.File_ParGen);
+    return table.Controllo_dati(texts);
+}
+
+} // namespace vantorel
