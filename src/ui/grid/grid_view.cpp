@@ -1,0 +1,95 @@
+#include "ui/grid/grid_view.h"
+
+#include "text/row_routines.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <algorithm>
+
+namespace vantorel::ui {
+
+Grid_View::Grid_View(Grid_Table& table, const Workspace& ws, QWidget* parent)
+    : QTableView(parent), ws_(ws), model_(new Grid_Model(table, this)),
+      delegate_(new Grid_Delegate(this)) {
+    setModel(model_);
+    setItemDelegate(delegate_);
+    setEditTriggers(DoubleClicked | SelectedClicked | EditKeyPressed | AnyKeyPressed);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setHighlightSections(false);
+    // A double click anywhere on the header row, its section borders
+    // included, is the auto-size request, and only that.
+    disconnect(horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked, this, nullptr);
+    connect(horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked, this,
+            [this](int section) { Auto_Size_Col(section + 1); });
+    connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+            [this](int section) { Auto_Size_Col(section + 1); });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int section, int, int size) { Table().Column(section + 1).Width = size; });
+    delegate_->Set_Enter_Handler([this](QWidget* editor) {
+        if (!ws_.Enable_Jump_Field)
+            return false;
+        emit delegate_->commitData(editor);
+        emit delegate_->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        return Jump_Next_Field();
+    });
+    Apply_Widths();
+    Show_Table_Current();
+}
+
+void Grid_View::Refresh() {
+    model_->Refresh();
+    Apply_Widths();
+}
+
+void Grid_View::Show_Table_Current() {
+    const Grid_Table& table = Table();
+    const QModelIndex index = model_->Cell_Index(table.Current_Row(), table.Current_Col());
+    if (index.isValid())
+        setCurrentIndex(index);
+}
+
+void Grid_View::Apply_Widths() {
+    for (int col = 1; col < Table().Col_Count(); ++col)
+        setColumnWidth(col - 1, Table().Column(col).Width);
+}
+
+void Grid_View::Auto_Size_Col(int table_col) {
+    if (!ws_.Enable_Auto_Size || table_col < 1 || table_col >= Table().Col_Count())
+        return;
+    const Grid_Table& table = Table();
+    int width = horizontalHeader()->fontMetrics().horizontalAdvance(
+        QString::fromStdString(table.Text(0, table_col)));
+    const QFontMetrics cells = fontMetrics();
+    for (int row = 1; row < table.Row_Count(); ++row) {
+        if (!model_->Is_Check_Cell(row, table_col))
+            width = std::max(
+                width, cells.horizontalAdvance(QString::fromStdString(table.Text(row, table_col))));
+    }
+    setColumnWidth(table_col - 1, width);
+}
+
+bool Grid_View::Jump_Next_Field() {
+    int key = Key_Enter;
+    vantorel::Jump_Next_Field(Table(), key, ws_.Enable_Jump_Field);
+    if (key != 0)
+        return false;
+    Show_Table_Current();
+    return true;
+}
+
+void Grid_View::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && Jump_Next_Field()) {
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void Grid_View::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (current.isValid())
+        Table().Set_Current(Grid_Model::Table_Row(current), Grid_Model::Table_Col(current));
+}
+
+} // namespace vantorel::ui

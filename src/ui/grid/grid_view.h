@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/workspace.h"
+#include "text/grid_table.h"
+#include "ui/grid/grid_delegate.h"
+#include "ui/grid/grid_model.h"
+
+#include <QTableView>
+
+namespace vantorel::ui {
+
+// The table view of every grid window: one model over the window's
+// Grid_Table, the cell delegate, the table's column widths and header hints,
+// and the two table options of the workspace (Enter moves to the next cell,
+// a double click on a column header fits the column to its texts).
+class Grid_View : public QTableView {
+    Q_OBJECT
+public:
+    Grid_View(Grid_Table& table, const Workspace& ws, QWidget* parent = nullptr);
+
+    Grid_Table& Table() { return model_->Table(); }
+    Grid_Model& Model() { return *model_; }
+    Grid_Delegate& Delegate() { return *delegate_; }
+
+    // Shows the table again after it changed behind the view (row routine,
+    // load, language change): cells, headers and column widths.
+    void Refresh();
+    // Makes the table's current cell the view's current cell.
+    void Show_Table_Current();
+
+    // Fits a visible column (table index) to its widest text, header
+    // included, without margin; only with the auto-size option on.
+    void Auto_Size_Col(int table_col);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    // Enter with the jump option on: moves the current cell; true when the
+    // key is consumed.
+    bool Jump_Next_Field();
+    void Apply_Widths();
+
+    const Workspace& ws_;
+    Grid_Model* model_;
+    Grid_Delegate* delegate_;
+};
+
+} // namespace vantorel::ui
