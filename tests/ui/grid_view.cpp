@@ -2,13 +2,16 @@
 // their options on and off, and the row buttons through the dialog service.
 #include "ui/grid/grid_view.h"
 
+#include "ui/grid/grid_rows.h"
+#include "ui/recording_dialog_service.h"
+
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
 
 using namespace vantorel;
-using vantorel::ui::Grid_View;
+using namespace vantorel::ui;
 
 namespace {
 
@@ -148,6 +151,50 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, Centre(view, 1, 4));
         QCOMPARE(view.columnWidth(3), 60);
+    }
+
+    void row_buttons_copy_paste_and_delete_through_the_dialog_service() {
+        UI_Texts_Table texts;
+        texts.Load_Default_Texts();
+        Recording_Dialog_Service dialogs;
+        Row_Clipboard clipboard;
+        App_Context ctx{ws, texts, dialogs, clipboard};
+        Grid_Table table = Make_Table();
+        table.Set_Checked(1, 1, true);
+        table.Set_Text(1, 2, "RS232");
+        table.Set_Text(1, 3, "Pump");
+        Grid_View view(table, ws);
+        const auto go_to = [&](int row) { view.setCurrentIndex(view.Model().Cell_Index(row, 3)); };
+
+        go_to(2);
+        QVERIFY(!Paste_Current_Row(view, ctx, false));
+        QCOMPARE(dialogs.Texts(Box_Kind::Error),
+                 std::vector<std::string>{"Error!!! Copy a valid row before Paste it"});
+
+        go_to(1);
+        Copy_Current_Row(view, ctx);
+        go_to(2);
+        QVERIFY(Paste_Current_Row(view, ctx, true)); // an empty row: no question
+        QVERIFY(dialogs.Texts(Box_Kind::Confirm).empty());
+        QCOMPARE(view.Model().data(view.Model().Cell_Index(2, 3)).toString(), "Pump");
+        QCOMPARE(view.Model().data(view.Model().Cell_Index(2, 1), Qt::CheckStateRole).toInt(),
+                 int(Qt::Checked));
+
+        dialogs.Script(Answer::No);
+        QVERIFY(!Paste_Current_Row(view, ctx, true)); // now used: asked, declined
+        QCOMPARE(
+            dialogs.Texts(Box_Kind::Confirm),
+            std::vector<std::string>{"Row Already used. Do you want to overwrite the values?"});
+
+        go_to(1);
+        dialogs.Script(Answer::No);
+        QVERIFY(!Delete_Current_Row(view, ctx, "Delete row 1?", true));
+        QCOMPARE(table.Text(1, 3), "Pump");
+        table.Set_Text(2, 3, "Valve");
+        QVERIFY(Delete_Current_Row(view, ctx, "Delete row 1?", true));
+        QCOMPARE(dialogs.Texts(Box_Kind::Confirm).back(), "Delete row 1?");
+        QCOMPARE(view.Model().data(view.Model().Cell_Index(1, 3)).toString(), "Valve");
+        QCOMPARE(view.currentIndex(), view.Model().Cell_Index(1, 3));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "ui/grid/grid_delegate.h"
 
 #include "ui/grid/grid_model.h"
+#include "ui/qt_text.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -28,7 +29,7 @@ QWidget* Grid_Delegate::createEditor(QWidget* parent, const QStyleOptionViewItem
     const std::vector<std::string> items =
         items_source_ ? items_source_(row, col) : table.Column(col).Items;
     for (const std::string& item : items)
-        combo->addItem(QString::fromStdString(item));
+        combo->addItem(To_Q(item));
     // A pick is a change of the cell at once, as the windows react to it.
     auto* self = const_cast<Grid_Delegate*>(this);
     connect(combo, &QComboBox::activated, self, [self, combo] { emit self->commitData(combo); });

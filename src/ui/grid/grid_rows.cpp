@@ -1,5 +1,8 @@
 #include "ui/grid/grid_rows.h"
 
+#include "text/row_routines.h"
+#include "ui/dialog_service.h"
+
 namespace vantorel::ui {
 
 namespace {
@@ -10,9 +13,9 @@ bool Is_Column_Grid(Grid_View& view) {
 
 } // namespace
 
-bool Delete_Current_Row(Grid_View& view, Prompt& prompt, const std::string& question,
+bool Delete_Current_Row(Grid_View& view, App_Context& ctx, const std::string& question,
                         bool tick_first_col) {
-    if (!prompt.Confirm(question))
+    if (!ctx.dialogs.Confirm(question))
         return false;
     const int row = view.Table().Current_Row();
     if (Is_Column_Grid(view))
@@ -32,18 +35,19 @@ void Insert_Current_Row(Grid_View& view, bool first_col_set) {
     view.Refresh();
 }
 
-void Copy_Current_Row(Grid_View& view, Row_Clipboard& clipboard) {
+void Copy_Current_Row(Grid_View& view, App_Context& ctx) {
     const int row = view.Table().Current_Row();
     if (Is_Column_Grid(view))
-        Copy_Row_ACG(view.Table(), row, clipboard);
+        Copy_Row_ACG(view.Table(), row, ctx.clipboard);
     else
-        Copy_Row_ASG(view.Table(), row, clipboard);
+        Copy_Row_ASG(view.Table(), row, ctx.clipboard);
 }
 
-bool Paste_Current_Row(Grid_View& view, bool copied, const Paste_Context& ctx) {
+bool Paste_Current_Row(Grid_View& view, App_Context& ctx, bool copied) {
     const int row = view.Table().Current_Row();
-    const bool written = Is_Column_Grid(view) ? Paste_Row_ACG(view.Table(), row, copied, ctx)
-                                              : Paste_Row_ASG(view.Table(), row, copied, ctx);
+    const Paste_Context paste{ctx.clipboard, ctx.texts, ctx.dialogs};
+    const bool written = Is_Column_Grid(view) ? Paste_Row_ACG(view.Table(), row, copied, paste)
+                                              : Paste_Row_ASG(view.Table(), row, copied, paste);
     if (written)
         view.Refresh();
     return written;

@@ -1,6 +1,7 @@
 #include "ui/grid/grid_view.h"
 
 #include "text/row_routines.h"
+#include "ui/qt_text.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -58,13 +59,11 @@ void Grid_View::Auto_Size_Col(int table_col) {
     if (!ws_.Enable_Auto_Size || table_col < 1 || table_col >= Table().Col_Count())
         return;
     const Grid_Table& table = Table();
-    int width = horizontalHeader()->fontMetrics().horizontalAdvance(
-        QString::fromStdString(table.Text(0, table_col)));
+    int width = horizontalHeader()->fontMetrics().horizontalAdvance(To_Q(table.Text(0, table_col)));
     const QFontMetrics cells = fontMetrics();
     for (int row = 1; row < table.Row_Count(); ++row) {
         if (!model_->Is_Check_Cell(row, table_col))
-            width = std::max(
-                width, cells.horizontalAdvance(QString::fromStdString(table.Text(row, table_col))));
+            width = std::max(width, cells.horizontalAdvance(To_Q(table.Text(row, table_col))));
     }
     setColumnWidth(table_col - 1, width);
 }
