@@ -1,0 +1,96 @@
+#pragma once
+
+#include "app/workspace.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+// The binary image bank.bin that the device firmware reads: the general record
+// (communication settings) followed by the table of conversion rules. The
+// offsets are the device's; fields of 2 and 4 bytes are little-endian.
+namespace vantorel::bank {
+
+inline constexpr std::size_t General_Size = 2048;
+inline constexpr std::size_t Item_Size = 12;
+inline constexpr std::size_t Item_Slots = 128;
+inline constexpr std::size_t Image_Size = General_Size + Item_Size * Item_Slots; // 3584
+
+// General record (TBankGeneral)
+inline constexpr std::size_t RS485_1_Baud = 0x000C;       // 4 bytes
+inline constexpr std::size_t RS485_1_Parity = 0x0012;     // 2
+inline constexpr std::size_t RS485_1_Stop_Bits = 0x0014;  // 4
+inline constexpr std::size_t IP_Address = 0x0028;         // 4 x 1, first octet first
+inline constexpr std::size_t Subnet_Mask = 0x002C;        // 4 x 1
+inline constexpr std::size_t Gateway = 0x0030;            // 4 x 1
+inline constexpr std::size_t Update_Port = 0x0034;        // 2, constant
+inline constexpr std::size_t Modbus_Port = 0x0036;        // 2
+inline constexpr std::size_t Modbus_Port_Copy = 0x0038;   // 2
+inline constexpr std::size_t RS232_Baud = 0x003C;         // 4
+inline constexpr std::size_t RS232_Parity = 0x0042;       // 2
+inline constexpr std::size_t RS232_Stop_Bits = 0x0044;    // 4
+inline constexpr std::size_t Rule_Table_Address = 0x0258; // 4, constant
+inline constexpr std::size_t Rule_Count = 0x025C;         // 4
+inline constexpr std::size_t RS485_2_Baud = 0x0260;       // 4
+inline constexpr std::size_t RS485_2_Parity = 0x0264;     // 1
+inline constexpr std::size_t RS485_2_Stop_Bits = 0x0265;  // 1
+inline constexpr std::size_t Channel_Mask = 0x0267;       // 1
+inline constexpr std::size_t Checksum = 0x07FC;           // 4, sum of the bytes before it
+
+// The port the device keeps for updates, and the device address the rule
+// table lands at (the updater writes the image at 0x68000).
+inline constexpr std::uint16_t Update_Port_Value = 10000;
+inline constexpr std::uint32_t Rule_Table_Address_Value = 0x68000 + General_Size;
+
+// Rule slot (TBankItem), offsets within the slot
+inline constexpr std::size_t Item_Sentence = 0; // 2, sentence number 1..63
+inline constexpr std::size_t Item_Position = 2; // 2, byte in the data array
+inline constexpr std::size_t Item_Channel = 4;  // 1, channel code
+inline constexpr std::size_t Item_Field = 5;    // 1, field index
+inline constexpr std::size_t Item_Post_Op = 6;  // 1, post-operation code
+inline constexpr std::size_t Item_Swaps = 7;    // 1, bit 0 bytes, bit 1 16-bit words
+inline constexpr std::size_t Item_Instance = 8; // 1, instance index
+inline constexpr std::uint8_t Swap_Bytes = 1;
+inline constexpr std::uint8_t Swap_Words = 2;
+
+constexpr std::size_t Item_Offset(std::size_t slot) {
+    return General_Size + Item_Size * slot;
+}
+
+using Image = std::array<std::uint8_t, Image_Size>;
+
+// Little-endian field access; width is 1, 2 or 4 bytes.
+std::uint32_t Get(const std::uint8_t* bytes, std::size_t offset, std::size_t width);
+// The sum of the general record's bytes before the checksum, modulo 2^32.
+std::uint32_t Compute_Checksum(const std::uint8_t* general);
+
+} // namespace vantorel::bank
+
+namespace vantorel {
+
+struct Bank_Result {
+    bank::Image image{};
+    int accepted = 0;   // rules stored in the image (at most 128)
+    int skipped = 0;    // rows not stored: disabled, unresolvable or beyond the table
+    int over_table = 0; // of the skipped, valid rules that found no free slot
+};
+
+// Builds the image from the configuration's ParGen.xml and access table
+// (File_ParGen, File_NMEA_Access). A missing file gives the defaults; a file
+// that does not parse throws File_Error naming it.
+Bank_Result Compile_Bank(const Workspace& ws);
+
+// Conf_Dir/bin/bank.bin.
+std::filesystem::path Bank_File(const Workspace& ws);
+
+// Writes the image to Bank_File atomically, creating the bin folder when it
+// is missing. Throws File_Error.
+void Save_Bank(const Workspace& ws, const bank::Image& image);
+
+// The channel code of an upper-cased channel name when its bit is set in the
+// channel mask: 0 RS232, 1 RS485 1 (also "RS485 / RS422"), 2 RS485 2; else -1.
+int Serial_To_Code(std::string_view channel, std::uint8_t mask);
+
+} // namespace vantorel
