@@ -1,0 +1,57 @@
+#include "nmea/objects_map.h"
+
+#include "nmea/access_file.h"
+#include "nmea/catalogue.h"
+#include "util/ascii.h"
+#include "util/codepage.h"
+#include "util/file_io.h"
+#include "util/xml.h"
+
+namespace vantorel {
+
+namespace {
+
+constexpr std::string_view Line_End = "\r\n";
+
+} // namespace
+
+std::string Byte_List(int first, int count) {
+    std::string list;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            list += '-';
+        list += std::to_string(first + i);
+    }
+    return list;
+}
+
+std::string Objects_Map_Text(const std::filesystem::path& file_access) {
+    std::string text(Objects_Map_Header);
+    text += Line_End;
+    const Xml_File file = Load_Xml_Or_Throw(file_access);
+    int counter = 0;
+    for (pugi::xml_node row : Access_Listener_Node(file).children(Access_Row)) {
+        if (Attribute_Or(row, "Enable", "") != "Y")
+            continue;
+        const std::string sentence = Attribute_Or(row, "Sentence", "");
+        const std::string tail = ";" + Attribute_Or(row, "Serial_Channel", "") + ";" +
+                                 Attribute_Or(row, "Mnemonic", "") + ";";
+        for (const TFieldSentence& f : Sentence_Fields(Find_Sentence(sentence))) {
+            text += Byte_List(counter, f.Dimension) + ";" + sentence + ";" + f.Field + tail;
+            text += Line_End;
+            counter += f.Dimension;
+        }
+    }
+    return text;
+}
+
+void Create_Objects_Map(const Workspace& ws, const std::filesystem::path& file_name) {
+    Write_File_Atomic(file_name, Utf8_To_Cp1252(Objects_Map_Text(ws.File_NMEA_Access)));
+}
+
+std::string With_Csv_Extension(std::string_view name) {
+    const bool has_csv = name.size() >= 4 && Upper_Case(name.substr(name.size() - 4)) == ".CSV";
+    return has_csv ? std::string(name) : std::string(name) + ".csv";
+}
+
+} // namespace vantorel
