@@ -30,4 +30,12 @@ inline constexpr std::string_view Download_Path = "/Home/download/download.asp";
 inline constexpr std::string_view Download_Fragment = "#HD40352";
 inline constexpr std::string_view Home_Path = "/HOME/default.asp";
 
+// The updater's parameter file. The protection value ("0x" + three hexadecimal
+// digits) and the CSS command code ("0x" + two) are fixed by the device's boot
+// loader.
+inline constexpr std::string_view Updater_Title = "Tarvex - SW40352 Ethernet Update";
+inline constexpr std::string_view Firmware_Image = "Sim40352.sim";
+inline constexpr std::string_view Boot_Protection = "0x5A3";
+inline constexpr std::string_view Boot_Command_CSS = "0xC5";
+
 } // namespace vantorel::build

@@ -1,0 +1,91 @@
+#include "device/updater_param.h"
+
+#include "app/build_constants.h"
+#include "util/file_io.h"
+#include "util/xml.h"
+
+namespace vantorel {
+
+namespace {
+
+constexpr const char* Boot_Port = "2008";
+constexpr const char* Boot_Port_Sec = "2007";
+
+// What tells the firmware operation from the configuration one.
+struct Operation_Values {
+    std::string File_Name;
+    const char* Start_Address;
+    const char* Bank_Type;
+    const char* Write_CSS;
+    const char* Address_CSS;
+    bool Go_To_App_After;
+};
+
+void Add(pugi::xml_node parent, const char* name, std::string_view text) {
+    parent.append_child(name).text().set(std::string(text).c_str());
+}
+
+void Add_Operation(pugi::xml_node operations, const Operation_Values& op, bool read_back) {
+    pugi::xml_node node = operations.append_child("Operation");
+    Add(node, "Ope_Protection_Enabled", "");
+    Add(node, "Ope_GoToBoot_Before", "0");
+    Add(node, "Ope_GoToApp_Before", "0");
+    Add(node, "Ope_IP_Address", "");
+    Add(node, "Ope_Port", Boot_Port);
+    Add(node, "Ope_Port_Sec", Boot_Port_Sec);
+    Add(node, "Ope_Erase_Memory", "0");
+    Add(node, "Ope_FileName", op.File_Name);
+    Add(node, "Ope_Start_Address", op.Start_Address);
+    Add(node, "Ope_Memory_Type", "0");
+    Add(node, "Ope_Bank_Type", op.Bank_Type);
+    Add(node, "Ope_Read_Back", read_back ? "1" : "0");
+    Add(node, "Ope_Write_CSS", op.Write_CSS);
+    Add(node, "Ope_Address_CSS", op.Address_CSS);
+    Add(node, "Ope_Command_CSS", build::Boot_Command_CSS);
+    Add(node, "Ope_GoToApp_After", op.Go_To_App_After ? "1" : "0");
+}
+
+} // namespace
+
+std::filesystem::path Updater_Program(const std::filesystem::path& exe_dir) {
+#ifdef _WIN32
+    return exe_dir / "Ethernet_Update.exe";
+#else
+    return exe_dir / "Ethernet_Update";
+#endif
+}
+
+std::string Updater_Param_Document(const Updater_Params& params) {
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("Ethernet_Update");
+    Add(root, "Version", "1000");
+    Add(root, "Title", build::Updater_Title);
+    Add(root, "IP_Address_Dev", params.IP_Address_Dev);
+    Add(root, "Application_Port", "10000");
+    Add(root, "Boot_Port", Boot_Port);
+    Add(root, "Boot_Port_Sec", Boot_Port_Sec);
+    Add(root, "Address_Protection", "0x78000");
+    Add(root.append_child("Protections"), "Protection", build::Boot_Protection);
+    pugi::xml_node operations = root.append_child("Operations");
+
+    const bool firmware = params.Option != Update_Option::Configuration;
+    const bool configuration = params.Option != Update_Option::Firmware;
+    if (firmware)
+        Add_Operation(operations,
+                      {(params.Master_Dir / build::Firmware_Image).string(), "0x8000", "1", "1",
+                       "0x78100", !configuration},
+                      params.Read_Back);
+    if (configuration)
+        Add_Operation(
+            operations,
+            {(params.Conf_Dir / "bin" / "bank.bin").string(), "0x68000", "2", "0", "0x50100", true},
+            params.Read_Back);
+    return Xml_To_String(doc);
+}
+
+void Compile_XML_Parameter(const std::filesystem::path& program_folder,
+                           const Updater_Params& params) {
+    Write_File_Atomic(program_folder / Updater_Param_File, Updater_Param_Document(params));
+}
+
+} // namespace vantorel
