@@ -15,7 +15,8 @@ constexpr std::array<char16_t, 32> Cp1252_High = {
 
 constexpr char32_t Replacement = 0xFFFD;
 
-// Decodes one UTF-8 sequence at pos; returns false on a malformed one.
+} // namespace
+
 bool Next_Code_Point(std::string_view s, std::size_t& pos, char32_t& cp) {
     const auto b0 = static_cast<unsigned char>(s[pos]);
     int len = 0;
@@ -48,8 +49,6 @@ bool Next_Code_Point(std::string_view s, std::size_t& pos, char32_t& cp) {
     pos += len;
     return true;
 }
-
-} // namespace
 
 void Append_Utf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {

@@ -17,6 +17,10 @@ std::string Utf8_To_Cp1252(std::string_view text);
 // last byte is dropped.
 std::string Utf16_To_Utf8(std::string_view bytes, bool big_endian);
 
+// Decodes the UTF-8 sequence at pos into cp and moves pos past it; false,
+// with pos unchanged, on a malformed sequence.
+bool Next_Code_Point(std::string_view s, std::size_t& pos, char32_t& cp);
+
 // Appends the UTF-8 form of one code point.
 void Append_Utf8(std::string& out, char32_t cp);
 
