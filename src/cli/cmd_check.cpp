@@ -1,0 +1,49 @@
+// check: the OK-time checks of the step windows on a configuration's saved files.
+#include "cli/command.h"
+#include "comm/pargen_check.h"
+#include "nmea/access_table.h"
+#include "util/error.h"
+
+#include <functional>
+#include <iostream>
+
+namespace vantorel::cli {
+
+namespace {
+
+// Prints "<file>: OK" or the file's first error as its window words it.
+// Returns false when the file fails.
+bool Report(const std::filesystem::path& file, const std::function<std::string()>& first_error) {
+    std::string error;
+    try {
+        error = first_error();
+    } catch (const File_Error& e) {
+        error = e.what();
+    }
+    std::cout << file.filename().string() << ": " << (error.empty() ? "OK" : error) << '\n';
+    return error.empty();
+}
+
+void Setup_Check(CLI::App& app, Context& ctx) {
+    static std::string config;
+    CLI::App* cmd = app.add_subcommand("check", "Run the step windows' checks on the saved files");
+    cmd->add_option("CONFIG", config, "Configuration name, or a folder path containing \"/\"")
+        ->required();
+    cmd->callback([&ctx] {
+        ctx.Open();
+        ctx.Open_Configuration(config);
+        const Workspace& ws = ctx.ws;
+        bool ok = Report(ws.File_ParGen, [&ctx, &ws] {
+            return Controllo_Dati(Load_ParGen(ws.File_ParGen), ctx.texts);
+        });
+        ok &= Report(ws.File_NMEA_Access, [&ctx, &ws] { return Check_Access_File(ws, ctx.texts); });
+        if (!ok)
+            throw Failure("configuration " + ctx.ws.Conf_Name + " did not pass its checks");
+    });
+}
+
+const Registrar check_cmd{Setup_Check};
+
+} // namespace
+
+} // namespace vantorel::cli

@@ -1,0 +1,84 @@
+#include "device/bank_decode.h"
+
+#include "nmea/catalogue.h"
+
+#include <algorithm>
+
+namespace vantorel::bank {
+
+const std::vector<General_Field> General_Fields = {
+    {"rs485_1_baud", RS485_1_Baud, 4, false},
+    {"rs485_1_parity", RS485_1_Parity, 2, false},
+    {"rs485_1_stop_bits", RS485_1_Stop_Bits, 4, false},
+    {"ip_address", IP_Address, 4, true},
+    {"subnet_mask", Subnet_Mask, 4, true},
+    {"gateway", Gateway, 4, true},
+    {"update_port", Update_Port, 2, false},
+    {"modbus_tcp_port", Modbus_Port, 2, false},
+    {"modbus_tcp_port_copy", Modbus_Port_Copy, 2, false},
+    {"rs232_baud", RS232_Baud, 4, false},
+    {"rs232_parity", RS232_Parity, 2, false},
+    {"rs232_stop_bits", RS232_Stop_Bits, 4, false},
+    {"rule_table_address", Rule_Table_Address, 4, false},
+    {"rule_count", Rule_Count, 4, false},
+    {"rs485_2_baud", RS485_2_Baud, 4, false},
+    {"rs485_2_parity", RS485_2_Parity, 1, false},
+    {"rs485_2_stop_bits", RS485_2_Stop_Bits, 1, false},
+    {"channel_mask", Channel_Mask, 1, false},
+};
+
+Decoded_Rule Decode_Rule(const std::uint8_t* item) {
+    Decoded_Rule r{};
+    r.sentence = static_cast<int>(Get(item, Item_Sentence, 2));
+    r.position = static_cast<int>(Get(item, Item_Position, 2));
+    r.channel = item[Item_Channel];
+    r.field = item[Item_Field];
+    r.post_op = item[Item_Post_Op];
+    r.swaps = item[Item_Swaps];
+    r.index = item[Item_Instance];
+    const bool known = r.sentence >= 1 && r.sentence <= Sentence_Count;
+    r.sentence_id = known ? std::string(NMEA0183_Sentences[r.sentence - 1].Sentence) : "?";
+    const TFieldSentence* field = Sentence_Field(r.sentence, r.field);
+    r.field_text = field ? field->Field : "?";
+    r.channel_name = r.channel < static_cast<int>(Serial_Channel_Names.size())
+                         ? std::string(Serial_Channel_Names[r.channel])
+                         : "?";
+    r.post_op_text = r.post_op < static_cast<int>(Post_Operations.size())
+                         ? std::string(Post_Operations[r.post_op])
+                         : "?";
+    return r;
+}
+
+Decoded_Bank Decode_Bank(const std::uint8_t* image) {
+    Decoded_Bank d;
+    std::vector<bool> used(General_Size, false);
+    for (const General_Field& f : General_Fields) {
+        std::string value;
+        if (f.octets) {
+            for (std::size_t i = 0; i < 4; ++i)
+                value += (i ? "." : "") + std::to_string(image[f.offset + i]);
+        } else {
+            value = std::to_string(Get(image, f.offset, f.width));
+        }
+        d.general.emplace_back(&f, value);
+        for (std::size_t i = 0; i < f.width; ++i)
+            used[f.offset + i] = true;
+    }
+    for (std::size_t i = 0; i < Checksum; ++i) {
+        if (!used[i] && image[i] != 0)
+            d.nonzero_reserved.push_back(i);
+    }
+    d.stored_checksum = Get(image, Checksum, 4);
+    d.computed_checksum = Compute_Checksum(image);
+    const std::size_t count = std::min<std::size_t>(Get(image, Rule_Count, 4), Item_Slots);
+    for (std::size_t k = 0; k < Item_Slots; ++k) {
+        const std::uint8_t* item = image + Item_Offset(k);
+        if (k < count)
+            d.rules.push_back(Decode_Rule(item));
+        else if (std::any_of(item, item + Item_Size, [](std::uint8_t b) { return b != 0; }))
+            d.nonzero_unused_slots.push_back(k);
+    }
+    return d;
+}
+
+} // namespace vantorel::bank

@@ -1,0 +1,61 @@
+#include "cli_run.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace vantorel {
+namespace {
+
+using test::Run_Cli;
+using testing::HasSubstr;
+
+class Check_Cli : public testing::Test {
+protected:
+    Check_Cli() { home.Write("PROJECTS/Ship1/bin/.keep", ""); }
+    void Write(const char* name, const std::string& xml) const {
+        home.Write(std::string("PROJECTS/Ship1/") + name, xml);
+    }
+    test::Cli_Result Check() const { return Run_Cli(home.path(), {"check", "Ship1"}); }
+
+    test::Temp_Dir home;
+};
+
+TEST_F(Check_Cli, New_Configuration_Passes) {
+    const test::Cli_Result r = Check();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "ParGen.xml: OK\nNMEA_0183_Set_Access.xml: OK\n");
+}
+
+TEST_F(Check_Cli, First_Error_Of_Each_File_In_The_Windows_Words) {
+    Write("ParGen.xml", "<Par_Gen><Modbus_TCP_Slave_Port>10000</Modbus_TCP_Slave_Port>"
+                        "<Modbus_TCP_Slave_SM2>256</Modbus_TCP_Slave_SM2></Par_Gen>");
+    Write("NMEA_0183_Set_Access.xml",
+          "<NMEA_0183><NMEA_Listener><row Enable=\"Y\" Serial_Channel=\"RS232\" Sentence=\"GGA\" "
+          "Index=\"\" DataField=\"No such field\" PortOperation=\"None\" SwapAll=\"N\" "
+          "Swap16=\"N\" Position=\"0\" Mnemonic=\"\"/></NMEA_Listener></NMEA_0183>");
+    const test::Cli_Result r = Check();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              "ParGen.xml: Error Modbus TCP Slave!! SubNet Mask 2 must be between 0 and 255\n"
+              "NMEA_0183_Set_Access.xml: Error row 1!! Data Field Must be Selected\n");
+    EXPECT_THAT(r.err, HasSubstr("Ship1"));
+}
+
+TEST_F(Check_Cli, Unparsable_Settings_File_Fails_And_Is_Named) {
+    Write("ParGen.xml", "<Par_Gen><RS232_ENABLE>1</Par_Gen>");
+    const test::Cli_Result r = Check();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.out, testing::StartsWith(
+                           "ParGen.xml: " + (home / "PROJECTS/Ship1/ParGen.xml").string() + ": "));
+}
+
+TEST_F(Check_Cli, Messages_Follow_The_Workspace_Language) {
+    home.Write("LANGUAGE/Italiano.lng", "STR501 = \xC2\xB6Porta errata\xC2\xB6\n");
+    home.Write("Vantorel.xml", "<Conf_Settings><lastlang><language>Italiano</language></lastlang>"
+                               "</Conf_Settings>");
+    Write("ParGen.xml", "<Par_Gen><Modbus_TCP_Slave_Port>65536</Modbus_TCP_Slave_Port></Par_Gen>");
+    EXPECT_THAT(Check().out, HasSubstr("ParGen.xml: Porta errata\n"));
+}
+
+} // namespace
+} // namespace vantorel
