@@ -1,7 +1,7 @@
 #include "cli_run.h"
 #include "ethercat/esi_writer.h"
+#include "find_program.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace vantorel {
@@ -9,24 +9,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The schema checker when it is installed.
-std::string Find_Xmllint() {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path != nullptr ? path : "/usr/bin";
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
-        const fs::path candidate = fs::path(dirs.substr(start, end - start)) / "xmllint";
-        std::error_code ec;
-        if (!candidate.parent_path().empty() && fs::exists(candidate, ec))
-            return candidate.string();
-        start = end + 1;
-    }
-    return {};
-}
-
 TEST(Esi_Schema, Generated_Files_Pass_The_Schema) {
-    const std::string xmllint = Find_Xmllint();
+    const std::string xmllint = test::Find_Program("xmllint");
     if (xmllint.empty())
         GTEST_SKIP() << "xmllint is not installed";
     const fs::path schema = fs::path(VANTOREL_SHARED_DIR) / "esi-schema" / "EtherCATInfo.xsd";
