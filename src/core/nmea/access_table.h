@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/workspace.h"
+#include "nmea/access_file.h"
 #include "text/grid_table.h"
 #include "text/ui_texts.h"
 #include "util/xml.h"

@@ -55,12 +55,21 @@ std::vector<std::string> Supported_Sentences() {
 }
 
 int GetIndexDataField(int ind_sent, std::string_view upper_field) {
-    const std::vector<TFieldSentence>& fields = Sentence_Fields(ind_sent);
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (Upper_Case(Trim(fields[i].Field)) == upper_field)
-            return static_cast<int>(i);
-    }
-    return -1;
+    // The compared form of every description, made once: the position
+    // proposal looks fields up for every row above the edited one.
+    static const std::array<std::vector<std::string>, Sentence_Count> upper = [] {
+        std::array<std::vector<std::string>, Sentence_Count> u;
+        for (std::size_t n = 0; n < u.size(); ++n) {
+            for (const TFieldSentence& f : NMEA0183_Map()[n])
+                u[n].push_back(Upper_Case(Trim(f.Field)));
+        }
+        return u;
+    }();
+    if (ind_sent < 1 || ind_sent > Sentence_Count)
+        return -1;
+    const std::vector<std::string>& fields = upper[static_cast<std::size_t>(ind_sent - 1)];
+    const auto it = std::find(fields.begin(), fields.end(), upper_field);
+    return it == fields.end() ? -1 : static_cast<int>(it - fields.begin());
 }
 
 std::string Get_Sentence(std::string_view sentence) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nmea/access_file.h"
 #include "text/grid_table.h"
 #include "text/ui_texts.h"
 #include "util/xml.h"
