@@ -2,47 +2,14 @@
 #include "cli/command.h"
 #include "nmea/catalogue.h"
 #include "nmea/objects_map.h"
+#include "util/json.h"
 
-#include <cstdio>
 #include <iostream>
 #include <numeric>
 
 namespace vantorel::cli {
 
 namespace {
-
-// A JSON string literal; UTF-8 passes through, control characters are escaped.
-std::string Json_String(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
-                out += buf;
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out + "\"";
-}
 
 void Print_Catalogue_Json(std::ostream& out) {
     out << "[\n";

@@ -1,3 +1,4 @@
+#include "english_texts.h"
 #include "nmea/access_file.h"
 #include "nmea/access_table.h"
 #include "nmea/catalogue.h"
@@ -9,6 +10,7 @@
 namespace vantorel {
 namespace {
 
+using test::English_Texts;
 using test::Read_All;
 using test::Temp_Dir;
 
@@ -19,15 +21,6 @@ std::string Access_Xml(std::string_view rows) {
 
 std::string ParGen_Xml(std::string_view keys) {
     return "<Par_Gen>" + std::string(keys) + "</Par_Gen><!--SW_VERSION = 1.117-->";
-}
-
-const UI_Texts_Table& Texts() {
-    static const UI_Texts_Table texts = [] {
-        UI_Texts_Table t;
-        t.Load_Default_Texts();
-        return t;
-    }();
-    return texts;
 }
 
 // One rule of the grid, by cell.
@@ -156,7 +149,7 @@ TEST_F(AccessTableFile, OldVersionFileAsksForTheMissingRuleFields) {
     EXPECT_EQ(Cell(1, Col_Index), "3");
     EXPECT_EQ(Cell(1, Col_Serial_Channel), ""); // the old name is not offered here
     EXPECT_EQ(Cell(1, Col_PortOperation), "None");
-    EXPECT_EQ(table.Controllo_dati(Texts()), "Error row 1!! Data Field Must be Selected");
+    EXPECT_EQ(table.Controllo_dati(English_Texts()), "Error row 1!! Data Field Must be Selected");
 }
 
 TEST_F(AccessTableFile, ChannelMaskFromTheEnableKeys) {
@@ -357,7 +350,7 @@ TEST(AccessTableChecks, FirstErrorInRowOrderAndRuleOrder) {
         Access_Table t;
         for (std::size_t i = 0; i < c.rules.size(); ++i)
             Put(t, static_cast<int>(i) + 1, c.rules[i]);
-        EXPECT_EQ(t.Controllo_dati(Texts()), c.expected) << c.name;
+        EXPECT_EQ(t.Controllo_dati(English_Texts()), c.expected) << c.name;
     }
 }
 
@@ -366,9 +359,10 @@ TEST(AccessTableChecks, RowsAfterAGapAreCheckedButNotSaved) {
     Access_Table t;
     Put(t, 1, {.sentence = "MTW", .field = "x", .position = "0"});
     Put(t, 3, {.sentence = "MTW", .field = "x", .position = "5000"});
-    EXPECT_EQ(t.Controllo_dati(Texts()), "Error row 3!! Position Must be Between 0 and 1999");
+    EXPECT_EQ(t.Controllo_dati(English_Texts()),
+              "Error row 3!! Position Must be Between 0 and 1999");
     t.Grid().Set_Text(3, Col_Position, "8");
-    EXPECT_EQ(t.Controllo_dati(Texts()), "");
+    EXPECT_EQ(t.Controllo_dati(English_Texts()), "");
     t.Save(dir / "a.xml");
     Access_Table back;
     back.Load(dir / "a.xml", dir / "none.xml");
@@ -377,7 +371,7 @@ TEST(AccessTableChecks, RowsAfterAGapAreCheckedButNotSaved) {
 }
 
 TEST(AccessTableChecks, MessagesFollowTheTextTable) {
-    UI_Texts_Table texts = Texts();
+    UI_Texts_Table texts = English_Texts();
     texts.Read_Lang_Bytes("STR1033 = \xC2\xB6Riga \xC2\xB6\nSTR1036 = \xC2\xB6: campo\xC2\xB6\n");
     Access_Table t;
     Put(t, 2, {.sentence = "GGA", .position = "1"});
@@ -460,7 +454,7 @@ TEST(AccessTableIndex, EditableOnlyForSentencesWithInstances) {
 
 TEST(AccessTableGrid, ColumnsListsAndTexts) {
     Access_Table t;
-    t.Set_Lang(Texts());
+    t.Set_Lang(English_Texts());
     const Grid_Table& g = t.Grid();
     EXPECT_EQ(g.Kind(), Grid_Kind::String_Grid);
     EXPECT_EQ(g.Row_Count(), 101);
@@ -485,13 +479,13 @@ TEST(AccessFileCheck, ChecksTheSavedFileOfTheWorkspace) {
     Workspace ws;
     ws.File_NMEA_Access = dir / "NMEA_0183_Set_Access.xml";
     ws.File_ParGen = dir / "ParGen.xml";
-    EXPECT_EQ(Check_Access_File(ws, Texts()), "");
+    EXPECT_EQ(Check_Access_File(ws, English_Texts()), "");
     dir.Write("NMEA_0183_Set_Access.xml",
               Access_Xml(R"(<row Sentence="MTW" DataField="Water temperature, Unit [character]"
                               Position="0"/><row Sentence="MTW" Position="5"/>)"));
-    EXPECT_EQ(Check_Access_File(ws, Texts()), "Error row 2!! Data Field Must be Selected");
+    EXPECT_EQ(Check_Access_File(ws, English_Texts()), "Error row 2!! Data Field Must be Selected");
     dir.Write("NMEA_0183_Set_Access.xml", "<NMEA_0183>");
-    EXPECT_THROW(Check_Access_File(ws, Texts()), File_Error);
+    EXPECT_THROW(Check_Access_File(ws, English_Texts()), File_Error);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "english_texts.h"
 #include "nmea/access_file.h"
 #include "nmea/access_table.h"
 #include "nmea/simple_table.h"
@@ -9,17 +10,9 @@
 namespace vantorel {
 namespace {
 
+using test::English_Texts;
 using test::Read_All;
 using test::Temp_Dir;
-
-const UI_Texts_Table& Texts() {
-    static const UI_Texts_Table texts = [] {
-        UI_Texts_Table t;
-        t.Load_Default_Texts();
-        return t;
-    }();
-    return texts;
-}
 
 struct Simple_Rule {
     std::string enable = "Y";
@@ -192,7 +185,7 @@ TEST(SimpleTableChecks, FirstErrorThenDuplicates) {
         ASSERT_EQ(t.Enable_Serial(), c.mask);
         for (std::size_t i = 0; i < c.rules.size(); ++i)
             Put(t, static_cast<int>(i) + 1, c.rules[i]);
-        EXPECT_EQ(t.Controllo_dati(Texts()), c.expected) << c.name;
+        EXPECT_EQ(t.Controllo_dati(English_Texts()), c.expected) << c.name;
     }
 }
 
@@ -202,7 +195,7 @@ TEST(SimpleTableChecks, RowsAfterTheFirstEmptySentenceAreIgnored) {
     Put(t, 2, {.sentence = " "});
     Put(t, 3, {.sentence = "BAD"});
     Put(t, 4, {.sentence = "GGA"});
-    EXPECT_EQ(t.Controllo_dati(Texts()), "");
+    EXPECT_EQ(t.Controllo_dati(English_Texts()), "");
     pugi::xml_document doc;
     t.Build_Document(doc);
     EXPECT_EQ(std::distance(doc.first_child().first_child().children().begin(),
@@ -230,7 +223,7 @@ TEST(SimpleTableHelpers, ChannelNamesAndMask) {
 
 TEST(SimpleTableGrid, SentenceListSortedWithProprietaryFirst) {
     Simple_Access_Table t;
-    t.Set_Lang(Texts());
+    t.Set_Lang(English_Texts());
     const Grid_Table& g = t.Grid();
     EXPECT_EQ(g.Kind(), Grid_Kind::Column_Grid);
     const char* headers[] = {"N", "Enable", "Sentence", "Index", "Serial Channel", "Mnemonic"};
