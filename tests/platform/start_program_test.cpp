@@ -1,0 +1,71 @@
+#include "platform/start_program.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace vantorel {
+namespace {
+
+using namespace std::chrono_literals;
+using Args = std::vector<std::string>;
+
+struct Split_Case {
+    const char* parameter;
+    Args args;
+};
+
+class Split_Parameter_Cases : public ::testing::TestWithParam<Split_Case> {};
+
+TEST_P(Split_Parameter_Cases, Arguments) {
+    EXPECT_EQ(Split_Parameter(GetParam().parameter), GetParam().args);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , Split_Parameter_Cases,
+    ::testing::Values(Split_Case{"", {}}, Split_Case{"   ", {}},
+                      Split_Case{" a  b\tc ", {"a", "b", "c"}},
+                      Split_Case{"\"two words\" x", {"two words", "x"}},
+                      Split_Case{"a\"b c\"d", {"ab cd"}}, Split_Case{"\"\" x", {"", "x"}},
+                      Split_Case{"$(rm -rf ~); `id` | x > y",
+                                 {"$(rm", "-rf", "~);", "`id`", "|", "x", ">", "y"}}));
+
+class Run_And_Wait : public ::testing::Test {
+protected:
+    const std::filesystem::path helper =
+        std::filesystem::path(VANTOREL_TEST_BIN_DIR) / "record_args";
+    test::Temp_Dir dir;
+    std::string Out() const { return (dir / "out").string(); }
+};
+
+TEST_F(Run_And_Wait, WaitsForTheEndAndPassesArgumentsWithoutAShell) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Start_Program(helper, Out() + " 50 plain \"with blank\" $HOME;echo *"),
+              Program_Run::Ended);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 50ms);
+    EXPECT_EQ(test::Read_All(dir / "out"), "plain\nwith blank\n$HOME;echo\n*\n");
+}
+
+TEST_F(Run_And_Wait, GivesUpAtTheLimitAndLeavesTheProgramRunning) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Start_Program(helper, Out() + " 600 done", 100ms), Program_Run::Still_Running);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, 100ms);
+    EXPECT_LT(waited, 500ms);
+    EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+    for (int i = 0; i < 300 && test::Read_All(dir / "out") != "done\n"; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(test::Read_All(dir / "out"), "done\n");
+}
+
+TEST_F(Run_And_Wait, ProgramsThatCannotStartReturnAtOnce) {
+    const auto not_executable = dir.Write("data.txt", "not a program");
+    for (const auto& program : {dir / "missing", not_executable, dir.path()}) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Start_Program(program, ""), Program_Run::Not_Started) << program;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    }
+}
+
+} // namespace
+} // namespace vantorel
