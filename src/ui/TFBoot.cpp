@@ -1,0 +1,149 @@
+#include "ui/TFBoot.h"
+
+#include "text/ip_address.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace vantorel::ui {
+
+namespace {
+
+constexpr int Client_Width = 449;
+
+template <typename W> W* Named(W* widget, const QString& name) {
+    widget->setObjectName(name);
+    return widget;
+}
+
+QWidget* Panel(const char* name, QWidget* parent) {
+    auto* panel = Named(new QWidget(parent), QString::fromLatin1(name));
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(16, 8, 16, 8);
+    return panel;
+}
+
+} // namespace
+
+TFBoot::TFBoot(App_Context& ctx, QWidget* parent) : Step_Window(ctx, "TFBoot", parent) {
+    P_IP_Address = Panel("P_IP_Address", Body());
+    L_IP_Address = Named(new QLabel, QStringLiteral("L_IP_Address"));
+    P_IP_Address->layout()->addWidget(L_IP_Address);
+    for (std::size_t i = 0; i < E_IP.size(); ++i) {
+        if (i > 0)
+            P_IP_Address->layout()->addWidget(new QLabel(QStringLiteral(".")));
+        E_IP[i] = Named(new QLineEdit(QStringLiteral("0")), QStringLiteral("E_IP%1").arg(i + 1));
+        E_IP[i]->setMaximumWidth(40);
+        P_IP_Address->layout()->addWidget(E_IP[i]);
+    }
+
+    P_Serial = Panel("P_Serial", Body());
+    L_COM_Port = Named(new QLabel, QStringLiteral("L_COM_Port"));
+    CB_COM_Port = Named(new QComboBox, QStringLiteral("CB_COM_Port"));
+    Btn_COM_List = Named(new QPushButton, QStringLiteral("Btn_COM_List"));
+    P_Serial->layout()->addWidget(L_COM_Port);
+    P_Serial->layout()->addWidget(CB_COM_Port);
+    P_Serial->layout()->addWidget(Btn_COM_List);
+
+    P_Options = Panel("P_Options", Body());
+    L_Update_Option = Named(new QLabel, QStringLiteral("L_Update_Option"));
+    CB_Update_Options = Named(new QComboBox, QStringLiteral("CB_Update_Options"));
+    CB_Update_Option_Read_Back = Named(new QCheckBox, QStringLiteral("CB_Update_Option_Read_Back"));
+    CB_Update_Option_Read_Back->setChecked(true);
+    P_Options->layout()->addWidget(L_Update_Option);
+    P_Options->layout()->addWidget(CB_Update_Options);
+    P_Options->layout()->addWidget(CB_Update_Option_Read_Back);
+
+    // The device search panel is part of the design but never shown.
+    P_Eth_Search = Panel("P_Eth_Search", Body());
+    L_Eth_Search = Named(new QLabel, QStringLiteral("L_Eth_Search"));
+    LV_Devices = Named(new QTreeWidget, QStringLiteral("LV_Devices"));
+    LV_Devices->setColumnCount(2);
+    Btn_Search = Named(new QPushButton, QStringLiteral("Btn_Search"));
+    CB_Find_All = Named(new QCheckBox, QStringLiteral("CB_Find_All"));
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{L_Eth_Search, LV_Devices, Btn_Search, CB_Find_All})
+        P_Eth_Search->layout()->addWidget(w);
+
+    auto* body = new QVBoxLayout(Body());
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    for (QWidget* panel : {P_Serial, P_IP_Address, P_Options, P_Eth_Search})
+        body->addWidget(panel);
+
+    Btn_Cancel = Add_Button("Btn_Cancel");
+    Btn_Update = Add_Button("Btn_Update");
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_Update, &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
+
+    Set_Client_Size(Client_Width, 69 + 40 + 2 * 44, Border::Fixed);
+    Set_Lang();
+}
+
+void TFBoot::Set_Lang() {
+    if (Form_Type >= 0 && Form_Type <= 2) {
+        setWindowTitle(Ctx.Text(800 + 2 * Form_Type));
+        L_SW_Desc->setText(Ctx.Text(801 + 2 * Form_Type));
+    }
+    L_IP_Address->setText(Ctx.Text(806));
+    L_COM_Port->setText(Ctx.Text(826));
+    L_Eth_Search->setText(Ctx.Text(809));
+    Btn_Search->setText(Ctx.Text(810));
+    LV_Devices->setHeaderLabels({Ctx.Text(811), Ctx.Text(812)});
+    CB_Find_All->setText(Ctx.Text(813));
+    L_Update_Option->setText(Ctx.Text(814));
+    CB_Update_Options->clear();
+    CB_Update_Options->addItems({Ctx.Text(815), Ctx.Text(816), Ctx.Text(817)});
+    CB_Update_Options->setCurrentIndex(0);
+    CB_Update_Option_Read_Back->setText(Ctx.Text(818));
+    Btn_Cancel->setText(Ctx.Text(819));
+    Btn_Update->setText(Ctx.Text(820));
+    for (std::size_t i = 0; i < E_IP.size(); ++i)
+        E_IP[i]->setToolTip(Ctx.Text(821 + static_cast<int>(i)));
+    Btn_COM_List->setToolTip(Ctx.Text(828));
+    Btn_Search->setToolTip(Ctx.Text(829));
+    LV_Devices->setToolTip(Ctx.Text(830));
+    CB_Find_All->setToolTip(Ctx.Text(831));
+    CB_Update_Options->setToolTip(Ctx.Text(832));
+    CB_Update_Option_Read_Back->setToolTip(Ctx.Text(833));
+    Btn_Cancel->setToolTip(Ctx.Text(834));
+    Btn_Update->setToolTip(Ctx.Text(835));
+}
+
+void TFBoot::Form_Show() {
+    Set_Lang();
+    for (QWidget* panel : {P_IP_Address, P_Serial, P_Options, P_Eth_Search})
+        panel->hide();
+    QWidget* address = Form_Type == 0 ? P_Serial : Form_Type == 1 ? P_IP_Address : nullptr;
+    if (address == nullptr)
+        return;
+    address->show();
+    P_Options->show();
+    CB_Update_Options->setCurrentIndex(Ctx.ws.Upd_Option_Index);
+    CB_Update_Option_Read_Back->setChecked(Ctx.ws.Upd_Read_Back);
+    if (Form_Type == 1) {
+        std::array<std::string, 4> octets;
+        if (!Ctx.ws.Last_IP.empty() && Split_IP_Address(Ctx.ws.Last_IP, octets)) {
+            for (std::size_t i = 0; i < E_IP.size(); ++i)
+                E_IP[i]->setText(To_Q(octets[i]));
+        }
+        E_IP[0]->setFocus();
+    } else {
+        CB_COM_Port->setFocus();
+    }
+}
+
+void TFBoot::Btn_UpdateClick() {
+    if (Form_Type != 0)
+        return; // the Ethernet update comes with the reachability check
+    Ctx.ws.Upd_Option_Index = CB_Update_Options->currentIndex();
+    Ctx.ws.Upd_Read_Back = CB_Update_Option_Read_Back->isChecked();
+}
+
+} // namespace vantorel::ui

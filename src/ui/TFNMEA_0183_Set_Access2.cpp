@@ -1,0 +1,119 @@
+#include "ui/TFNMEA_0183_Set_Access2.h"
+
+#include "ui/dialog_service.h"
+#include "ui/grid/grid_rows.h"
+#include "util/error.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vantorel::ui {
+
+TFNMEA_0183_Set_Access2::TFNMEA_0183_Set_Access2(App_Context& ctx, QWidget* parent)
+    : Step_Window(ctx, "TFNMEA_0183_Set_Access2", parent),
+      ASG(new Grid_View(table_.Grid(), ctx.ws, Body())) {
+    ASG->setObjectName(QStringLiteral("ASG"));
+    auto* layout = new QVBoxLayout(Body());
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(ASG);
+    ASG->Delegate().Set_Items_Source([this](int row, int col) {
+        return col == Col_DataField ? table_.Data_Field_Items(row)
+                                    : table_.Grid().Column(col).Items;
+    });
+    connect(&ASG->Model(), &Grid_Model::Cell_Changed, this,
+            &TFNMEA_0183_Set_Access2::ASGComboChange);
+
+    Btn_DelRow = Add_Button("Btn_DelRow");
+    Btn_InsRow = Add_Button("Btn_InsRow");
+    Btn_CopyRow = Add_Button("Btn_CopyRow");
+    Btn_PasteRow = Add_Button("Btn_PasteRow");
+    Btn_OK = Add_Button("Btn_OK");
+    Btn_Cancel = Add_Button("Btn_Cancel");
+    connect(Btn_DelRow, &QPushButton::clicked, this, &TFNMEA_0183_Set_Access2::Btn_DelRowClick);
+    connect(Btn_InsRow, &QPushButton::clicked, this, &TFNMEA_0183_Set_Access2::Btn_InsRowClick);
+    connect(Btn_CopyRow, &QPushButton::clicked, this, &TFNMEA_0183_Set_Access2::Btn_CopyRowClick);
+    connect(Btn_PasteRow, &QPushButton::clicked, this, &TFNMEA_0183_Set_Access2::Btn_PasteRowClick);
+    connect(Btn_OK, &QPushButton::clicked, this, &TFNMEA_0183_Set_Access2::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    Set_Client_Size(1200, 337, Border::Resizable);
+    Set_Lang();
+}
+
+void TFNMEA_0183_Set_Access2::Set_Lang() {
+    setWindowTitle(Ctx.Text(1000));
+    L_SW_Desc->setText(Ctx.Text(1001));
+    Btn_OK->setText(Ctx.Text(1002));
+    Btn_Cancel->setText(Ctx.Text(1003));
+    Btn_DelRow->setText(Ctx.Text(1004));
+    Btn_InsRow->setText(Ctx.Text(1005));
+    Btn_CopyRow->setText(Ctx.Text(1006));
+    Btn_PasteRow->setText(Ctx.Text(1007));
+    Btn_DelRow->setToolTip(Ctx.Text(1010));
+    Btn_InsRow->setToolTip(Ctx.Text(1011));
+    Btn_CopyRow->setToolTip(Ctx.Text(1012));
+    Btn_PasteRow->setToolTip(Ctx.Text(1013));
+    table_.Set_Lang(Ctx.texts);
+    ASG->Refresh();
+}
+
+void TFNMEA_0183_Set_Access2::Form_Show() {
+    try {
+        table_.Load(Ctx.ws.File_NMEA_Access, Ctx.ws.File_ParGen);
+    } catch (const File_Error& e) {
+        // The window does not open on a file it cannot read.
+        Ctx.dialogs.Error(e.what());
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+    }
+    ASG->Refresh();
+}
+
+void TFNMEA_0183_Set_Access2::ASGComboChange(int row, int col) {
+    if (col != Col_Sentence && col != Col_DataField)
+        return;
+    // A copy: the pick routines rewrite the cell the text comes from.
+    const std::string picked = table_.Grid().Text(row, col);
+    if (col == Col_Sentence)
+        table_.Sentence_Picked(row, picked);
+    else
+        table_.Data_Field_Picked(row, picked);
+    ASG->Refresh();
+}
+
+void TFNMEA_0183_Set_Access2::Btn_OKClick() {
+    const std::string error = table_.Controllo_dati(Ctx.texts);
+    if (!error.empty()) {
+        Ctx.dialogs.Error(error);
+        return;
+    }
+    try {
+        table_.Save(Ctx.ws.File_NMEA_Access);
+    } catch (const File_Error& e) {
+        Ctx.dialogs.Error(e.what());
+        return;
+    }
+    accept();
+}
+
+void TFNMEA_0183_Set_Access2::Btn_DelRowClick() {
+    const int row = table_.Grid().Current_Row();
+    Delete_Current_Row(*ASG, Ctx, Ctx.texts[1039] + std::to_string(row), true);
+}
+
+void TFNMEA_0183_Set_Access2::Btn_InsRowClick() {
+    Insert_Current_Row(*ASG, true);
+}
+
+void TFNMEA_0183_Set_Access2::Btn_CopyRowClick() {
+    Copy_Current_Row(*ASG, Ctx);
+    Do_Copy = true;
+}
+
+void TFNMEA_0183_Set_Access2::Btn_PasteRowClick() {
+    Paste_Current_Row(*ASG, Ctx, Do_Copy);
+    table_.Set_Index_State(table_.Grid().Current_Row());
+    ASG->Refresh();
+}
+
+} // namespace vantorel::ui

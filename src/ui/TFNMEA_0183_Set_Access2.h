@@ -1,0 +1,45 @@
+#pragma once
+
+#include "nmea/access_table.h"
+#include "ui/step_window.h"
+
+class QPushButton;
+
+namespace vantorel::ui {
+
+class Grid_View;
+
+// The NMEA access window: one conversion rule per row, loaded from the access
+// file at every showing and saved as version 1.117 after the checks pass.
+class TFNMEA_0183_Set_Access2 : public Step_Window {
+    Q_OBJECT
+public:
+    explicit TFNMEA_0183_Set_Access2(App_Context& ctx, QWidget* parent = nullptr);
+
+    void Set_Lang() override;
+
+    Access_Table& Table() { return table_; }
+
+protected:
+    void Form_Show() override;
+
+private:
+    void ASGComboChange(int row, int col);
+    void Btn_OKClick();
+    void Btn_DelRowClick();
+    void Btn_InsRowClick();
+    void Btn_CopyRowClick();
+    void Btn_PasteRowClick();
+
+    Access_Table table_;
+    Grid_View* ASG;
+    QPushButton* Btn_DelRow;
+    QPushButton* Btn_InsRow;
+    QPushButton* Btn_CopyRow;
+    QPushButton* Btn_PasteRow;
+    QPushButton* Btn_OK;
+    QPushButton* Btn_Cancel;
+    bool Do_Copy = false; // kept between showings
+};
+
+} // namespace vantorel::ui
