@@ -29,10 +29,8 @@ TFMQTT_Set_Topic::TFMQTT_Set_Topic(App_Context& ctx, QWidget* parent)
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     ACG_Pub->setObjectName(QStringLiteral("ACG_Pub"));
     ACG_Sub->setObjectName(QStringLiteral("ACG_Sub"));
-    PageControl1->addTab(ACG_Pub, QString());
-    PageControl1->addTab(ACG_Sub, QString());
-    PageControl1->widget(Page_Publish)->setObjectName(QStringLiteral("TS_MQTT_Publish"));
-    PageControl1->widget(Page_Subscribe)->setObjectName(QStringLiteral("TS_MQTT_Subscribe"));
+    PageControl1->addTab(Grid_Page("TS_MQTT_Publish", ACG_Pub), QString());
+    PageControl1->addTab(Grid_Page("TS_MQTT_Subscribe", ACG_Sub), QString());
     // The subscribe table is filled only from a file: its tab stays hidden.
     PageControl1->setTabVisible(Page_Subscribe, false);
     auto* layout = new QVBoxLayout(Body());

@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace vantorel::ui {
@@ -89,6 +90,15 @@ void Grid_View::currentChanged(const QModelIndex& current, const QModelIndex& pr
     QTableView::currentChanged(current, previous);
     if (current.isValid())
         Table().Set_Current(Grid_Model::Table_Row(current), Grid_Model::Table_Col(current));
+}
+
+QWidget* Grid_Page(const char* name, Grid_View* grid) {
+    auto* page = new QWidget;
+    page->setObjectName(QString::fromLatin1(name));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(grid);
+    return page;
 }
 
 } // namespace vantorel::ui

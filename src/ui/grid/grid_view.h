@@ -47,4 +47,7 @@ private:
     Grid_Delegate* delegate_;
 };
 
+// A tab page, named name, that holds only the grid.
+QWidget* Grid_Page(const char* name, Grid_View* grid);
+
 } // namespace vantorel::ui

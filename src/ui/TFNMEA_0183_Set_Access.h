@@ -1,0 +1,44 @@
+#pragma once
+
+#include "nmea/simple_table.h"
+#include "ui/step_window.h"
+
+class QPushButton;
+
+namespace vantorel::ui {
+
+class Grid_View;
+
+// The older one-table sentence window: each row enables one whole sentence on
+// one serial channel; saved as version 1.007 of the access file.
+class TFNMEA_0183_Set_Access : public Step_Window {
+    Q_OBJECT
+public:
+    explicit TFNMEA_0183_Set_Access(App_Context& ctx, QWidget* parent = nullptr);
+
+    void Set_Lang() override;
+
+    Simple_Access_Table& Table() { return table_; }
+
+protected:
+    void Form_Show() override;
+
+private:
+    void sgaComboChange(int row, int col);
+    void Btn_OKClick();
+    void Btn_DelRowClick();
+    void Btn_InsRowClick();
+    void Btn_PasteRowClick();
+
+    Simple_Access_Table table_;
+    Grid_View* sga;
+    QPushButton* Btn_DelRow;
+    QPushButton* Btn_InsRow;
+    QPushButton* Btn_CopyRow;
+    QPushButton* Btn_PasteRow;
+    QPushButton* Btn_OK;
+    QPushButton* Btn_Cancel;
+    bool Do_Copy_Listener = false;
+};
+
+} // namespace vantorel::ui
