@@ -1,5 +1,7 @@
 #include "ethercat/esi_writer.h"
 
+#include "english_texts.h"
+#include "ethercat/esi_identity.h"
 #include "temp_dir.h"
 #include "util/error.h"
 
@@ -118,19 +120,19 @@ protected:
     Workspace ws;
 };
 
-const std::string Image =
-    "424d59010000000000007600000028000000100000000e0000000100080000000000e0000000130b"
-    "0000130b00001000000000000000ffffff000080ff0033333300a0a0a00000000000000000000000"
-    "00000000000000000000000000000000000000000000000000000000000000000000000000000303"
-    "03030303030303030303030303030302020202020202020202020202020303000000000000000000"
-    "00000000000303000000000001010101000000000003030000000000010101010000000000030300"
-    "00000000010101010000000000030300000000000101010100000000000303000000000001010101"
-    "00000000000303000000000001010101000000000003030000000000010101010000000000030300"
-    "01010101010101010101010100030300010101010101010101010101000303000000000000000000"
-    "00000000000303030303030303030303030303030303000000";
+const std::string Image(esi::Image_Hex);
+
+TEST(Esi_Identity, Image_Is_A_16_By_14_Bitmap_In_690_Lower_Case_Digits) {
+    EXPECT_EQ(Image.size(), 690u);
+    EXPECT_EQ(Image.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(Image.substr(0, 4), "424d");               // "BM"
+    EXPECT_EQ(Image.substr(4, 8), "59010000");           // 345 bytes
+    EXPECT_EQ(Image.substr(36, 16), "100000000e000000"); // 16 x 14
+    EXPECT_EQ(esi::Vendor_Id.size(), 8u);
+    EXPECT_EQ(esi::Product_Code, "00009DA0");
+}
 
 TEST_F(Esi, Without_Sources_Writes_The_Fixed_Description_Line_For_Line) {
-    EXPECT_EQ(Image.size(), 690u);
     const Lines expected{
         R"(<?xml version="1.0"?>)",
         R"(<EtherCATInfo xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xsi:noNamespaceSchemaLocation="EtherCATInfo.xsd" Version="1.6">)",
@@ -484,8 +486,7 @@ private:
 };
 
 TEST_F(Esi, Save_Adds_The_Extension_And_Asks_Before_Replacing) {
-    UI_Texts_Table texts;
-    texts.Load_Default_Texts();
+    const UI_Texts_Table& texts = test::English_Texts();
     Scripted_Prompt no(false);
     EXPECT_TRUE(Save_ESI_File(ws, dir / "device", texts, no));
     EXPECT_TRUE(std::filesystem::exists(dir / "device.xml"));

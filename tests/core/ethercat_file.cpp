@@ -1,5 +1,6 @@
 #include "ethercat/ethercat_file.h"
 
+#include "english_texts.h"
 #include "temp_dir.h"
 #include "text/row_routines.h"
 #include "util/error.h"
@@ -15,14 +16,7 @@ using test::Temp_Dir;
 class EtherCAT_File : public ::testing::Test {
 protected:
     EtherCAT_File() : tables(Make_EtherCAT_Tables(Texts())) {}
-    static const UI_Texts_Table& Texts() {
-        static const UI_Texts_Table texts = [] {
-            UI_Texts_Table t;
-            t.Load_Default_Texts();
-            return t;
-        }();
-        return texts;
-    }
+    static const UI_Texts_Table& Texts() { return test::English_Texts(); }
     void Set_Row(int r, bool enabled, const char* type, const char* name) {
         tables.StM.Set_Checked(r, StM_Columns.Enable, enabled);
         tables.StM.Set_Text(r, StM_Columns.Type, type);

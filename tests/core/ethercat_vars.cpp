@@ -1,5 +1,8 @@
 #include "ethercat/ethercat_vars.h"
 
+#include "english_texts.h"
+#include "text/row_routines.h"
+
 #include <gtest/gtest.h>
 
 namespace vantorel {
@@ -27,14 +30,7 @@ void PrintTo(const Position_Case& c, std::ostream* os) {
 class Fixture_Tables {
 protected:
     Fixture_Tables() : tables(Make_EtherCAT_Tables(Texts())) {}
-    static const UI_Texts_Table& Texts() {
-        static const UI_Texts_Table texts = [] {
-            UI_Texts_Table t;
-            t.Load_Default_Texts();
-            return t;
-        }();
-        return texts;
-    }
+    static const UI_Texts_Table& Texts() { return test::English_Texts(); }
     static void Fill(Grid_Table& table, bool stm, const std::vector<Var>& rows) {
         const Var_Columns& vc = Var_Layout(stm);
         for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -137,6 +133,28 @@ TEST_F(EtherCAT_Vars, Length_Rule_Sets_Length_And_Its_Editability) {
         EXPECT_EQ(tables.StM.Text(1, len), "1") << other;
         EXPECT_FALSE(tables.StM.Is_Editable(1, len)) << other;
     }
+}
+
+TEST_F(EtherCAT_Vars, Length_Editability_Follows_Rows_Moved_By_The_Row_Routines) {
+    Grid_Table& t = tables.StM;
+    const int len = StM_Columns.Length;
+    for (const auto& [row, type] : {std::pair{1, "Int32"}, {2, "String"}}) {
+        t.Set_Text(row, StM_Columns.Type, type);
+        VarSetLength(t, row, type);
+    }
+    t.Set_Text(2, len, "25");
+    Ins_Row_ASG(1, t, true); // Int32 now in row 2, String in row 3
+    Refresh_Length_Editable(t);
+    EXPECT_TRUE(t.Is_Editable(1, len));
+    EXPECT_FALSE(t.Is_Editable(2, len));
+    EXPECT_TRUE(t.Is_Editable(3, len));
+    EXPECT_EQ(t.Text(3, len), "25");
+
+    Del_Row_ASG(1, t, true);
+    Del_Row_ASG(1, t, true); // String back in row 1
+    Refresh_Length_Editable(t);
+    EXPECT_TRUE(t.Is_Editable(1, len));
+    EXPECT_TRUE(t.Is_Editable(2, len));
 }
 
 TEST_F(EtherCAT_Vars, Tables_Start_Enabled_With_Read_Only_Positions) {

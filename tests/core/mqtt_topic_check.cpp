@@ -1,5 +1,7 @@
 #include "mqtt/mqtt_topic_check.h"
 
+#include "english_texts.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,12 +13,6 @@ public:
     MOCK_METHOD(void, Error, (const std::string& text), (override));
     MOCK_METHOD(bool, Confirm, (const std::string& text), (override));
 };
-
-UI_Texts_Table Default_Texts() {
-    UI_Texts_Table texts;
-    texts.Load_Default_Texts();
-    return texts;
-}
 
 MQTT_Visibility All_Shown() {
     return {std::vector<bool>(Pub_Col_Count, true), std::vector<bool>(Sub_Col_Count, true)};
@@ -55,7 +51,7 @@ void PrintTo(const Cell_Case& c, std::ostream* os) {
 class Publish_Rules : public ::testing::TestWithParam<Cell_Case> {};
 
 TEST_P(Publish_Rules, Give_The_First_Failing_Rule_Of_The_Row) {
-    const UI_Texts_Table texts = Default_Texts();
+    const UI_Texts_Table& texts = test::English_Texts();
     TMQTT_Topics topics = Make_MQTT_Topics(texts, All_Shown());
     Fill_Good_Pub(topics.Pub, 1);
     for (const auto& [col, text] : GetParam().cells)
@@ -134,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(Mqtt_Check, Skips_Ip_And_Templates_Of_Hidden_Columns) {
-    const UI_Texts_Table texts = Default_Texts();
+    const UI_Texts_Table& texts = test::English_Texts();
     TMQTT_Topics topics = Make_MQTT_Topics(texts); // this build: IP and input template hidden
     Fill_Good_Pub(topics.Pub, 1);
     topics.Pub.Set_Text(1, Pub_IPAddress, "not an address");
@@ -147,7 +143,7 @@ TEST(Mqtt_Check, Skips_Ip_And_Templates_Of_Hidden_Columns) {
 }
 
 TEST(Mqtt_Check, Applies_The_Subscribe_Rules_To_Shown_Columns) {
-    const UI_Texts_Table texts = Default_Texts();
+    const UI_Texts_Table& texts = test::English_Texts();
     const struct {
         int col;
         const char* text;
@@ -176,7 +172,7 @@ TEST(Mqtt_Check, Applies_The_Subscribe_Rules_To_Shown_Columns) {
 }
 
 TEST(Mqtt_Check, Port_Limits_Are_Inclusive) {
-    const UI_Texts_Table texts = Default_Texts();
+    const UI_Texts_Table& texts = test::English_Texts();
     for (const char* port : {"0", "65535"}) {
         TMQTT_Topics topics = Make_MQTT_Topics(texts, All_Shown());
         Fill_Good_Sub(topics.Sub, 1);
@@ -186,7 +182,7 @@ TEST(Mqtt_Check, Port_Limits_Are_Inclusive) {
 }
 
 TEST(Mqtt_Check, Publish_Errors_Come_First_And_Rows_After_An_Empty_Topic_Do_Not_Count) {
-    const UI_Texts_Table texts = Default_Texts();
+    const UI_Texts_Table& texts = test::English_Texts();
     TMQTT_Topics topics = Make_MQTT_Topics(texts);
     Fill_Good_Pub(topics.Pub, 1);
     Fill_Good_Pub(topics.Pub, 2);
@@ -205,7 +201,7 @@ TEST(Mqtt_Check, Publish_Errors_Come_First_And_Rows_After_An_Empty_Topic_Do_Not_
 }
 
 TEST(Mqtt_Check, Position_Limit_Follows_The_Data_Area_Sizes) {
-    const UI_Texts_Table texts = Default_Texts();
+    const UI_Texts_Table& texts = test::English_Texts();
     TMQTT_Topics topics = Make_MQTT_Topics(texts);
     topics.Byte_IN = 100;
     Fill_Good_Pub(topics.Pub, 1);
@@ -215,7 +211,7 @@ TEST(Mqtt_Check, Position_Limit_Follows_The_Data_Area_Sizes) {
 }
 
 TEST(Mqtt_Check, Controllo_Dati_Raises_The_Message_Only_On_Failure) {
-    const UI_Texts_Table texts = Default_Texts();
+    const UI_Texts_Table& texts = test::English_Texts();
     TMQTT_Topics topics = Make_MQTT_Topics(texts);
     Fill_Good_Pub(topics.Pub, 1);
     ::testing::StrictMock<Mock_Prompt> prompt;

@@ -1,5 +1,6 @@
 #include "mqtt/mqtt_topic_file.h"
 
+#include "english_texts.h"
 #include "temp_dir.h"
 #include "util/error.h"
 
@@ -13,15 +14,12 @@ using test::Temp_Dir;
 
 class Mqtt_File : public ::testing::Test {
 protected:
-    Mqtt_File() {
-        texts.Load_Default_Texts();
-        topics = std::make_unique<TMQTT_Topics>(Make_MQTT_Topics(texts));
-    }
-    Topic_Table& Pub() { return topics->Pub; }
-    Topic_Table& Sub() { return topics->Sub; }
+    Mqtt_File() : topics(Make_MQTT_Topics(texts)) {}
+    Topic_Table& Pub() { return topics.Pub; }
+    Topic_Table& Sub() { return topics.Sub; }
 
-    UI_Texts_Table texts;
-    std::unique_ptr<TMQTT_Topics> topics;
+    const UI_Texts_Table& texts = test::English_Texts();
+    TMQTT_Topics topics;
     Temp_Dir dir;
     std::filesystem::path file = dir / "MQTT_Set_Topic.xml";
 };
@@ -48,7 +46,7 @@ TEST_F(Mqtt_File, Save_Writes_The_Attributes_In_Order_Untrimmed_And_An_Empty_Sub
         Pub().Set_Text(1, col, text);
     Sub().Set_Text(1, Sub_Topic, "dropped on save");
 
-    Save_MQTT_Topics(file, *topics);
+    Save_MQTT_Topics(file, topics);
 
     EXPECT_EQ(
         Read_All(file),
@@ -67,7 +65,7 @@ TEST_F(Mqtt_File, Save_Stops_At_The_First_Row_With_A_Blank_Topic) {
     Pub().Set_Text(1, Pub_Topic, "one");
     Pub().Set_Text(2, Pub_Topic, " \t ");
     Pub().Set_Text(3, Pub_Topic, "three");
-    Save_MQTT_Topics(file, *topics);
+    Save_MQTT_Topics(file, topics);
 
     TMQTT_Topics back = Make_MQTT_Topics(texts);
     Load_MQTT_Topics(file, back);
@@ -91,7 +89,7 @@ TEST_F(Mqtt_File, Load_Fills_Both_Tables_And_Sets_The_Unstored_Columns) {
               "</MQTT_Subscribe></MQTT_Set_Topic><!--SW_VERSION = 1.002-->");
     Pub().Set_Text(5, Pub_Topic, "stale");
 
-    Load_MQTT_Topics(file, *topics);
+    Load_MQTT_Topics(file, topics);
 
     const std::vector<std::pair<int, std::string>> pub1{
         {Pub_Topic, "p1"},          {Pub_Retained, "N"},      {Pub_QoS, "2"},
@@ -119,7 +117,7 @@ TEST_F(Mqtt_File, Load_Fills_Both_Tables_And_Sets_The_Unstored_Columns) {
     for (const auto& [col, text] : sub1)
         EXPECT_EQ(Sub().Text(1, col), text) << "subscribe column " << col;
 
-    Save_MQTT_Topics(file, *topics);
+    Save_MQTT_Topics(file, topics);
     EXPECT_NE(Read_All(file).find("<MQTT_Subscribe />"), std::string::npos);
 }
 
@@ -129,19 +127,19 @@ TEST_F(Mqtt_File, Load_Keeps_Only_The_First_1024_Rows) {
         xml += "<row Topic=\"t" + std::to_string(r) + "\"/>";
     xml += "</MQTT_Publish></MQTT_Set_Topic>";
     dir.Write("MQTT_Set_Topic.xml", xml);
-    Load_MQTT_Topics(file, *topics);
+    Load_MQTT_Topics(file, topics);
     EXPECT_EQ(Pub().Text(1024, Pub_Topic), "t1024");
     EXPECT_EQ(Pub().Used_Rows(), 1024);
 }
 
 TEST_F(Mqtt_File, Missing_File_Or_Unexpected_Root_Gives_Empty_Tables) {
     Pub().Set_Text(1, Pub_Topic, "old");
-    Load_MQTT_Topics(file, *topics);
+    Load_MQTT_Topics(file, topics);
     EXPECT_EQ(Pub().Used_Rows(), 0);
 
     dir.Write("MQTT_Set_Topic.xml", "<!--first--><MQTT_Set_Topic><MQTT_Publish><row Topic=\"x\"/>"
                                     "</MQTT_Publish></MQTT_Set_Topic>");
-    Load_MQTT_Topics(file, *topics);
+    Load_MQTT_Topics(file, topics);
     EXPECT_EQ(Pub().Used_Rows(), 0);
 }
 
@@ -150,7 +148,7 @@ TEST_F(Mqtt_File, A_File_That_Does_Not_Parse_Is_Reported_And_Left_Alone) {
     dir.Write("MQTT_Set_Topic.xml", broken);
     Pub().Set_Text(1, Pub_Topic, "kept");
     try {
-        Load_MQTT_Topics(file, *topics);
+        Load_MQTT_Topics(file, topics);
         FAIL() << "no error";
     } catch (const File_Error& e) {
         EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
@@ -160,9 +158,7 @@ TEST_F(Mqtt_File, A_File_That_Does_Not_Parse_Is_Reported_And_Left_Alone) {
 }
 
 TEST(Mqtt_Tables, Grid_Shows_The_Build_Columns_In_Order_And_Keeps_Hidden_Ones_After) {
-    UI_Texts_Table texts;
-    texts.Load_Default_Texts();
-    TMQTT_Topics topics = Make_MQTT_Topics(texts);
+    TMQTT_Topics topics = Make_MQTT_Topics(test::English_Texts());
     const Grid_Table& pub = topics.Pub.Grid();
     std::vector<std::string> shown;
     for (int c = 0; c < pub.Col_Count(); ++c)

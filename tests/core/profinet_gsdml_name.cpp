@@ -1,3 +1,4 @@
+#include "english_texts.h"
 #include "profinet/gsdml_name.h"
 #include "temp_dir.h"
 
@@ -38,8 +39,7 @@ public:
 
 TEST(Gsdml_Name, Save_Uses_Only_The_Chosen_Folder_And_Writes_Nothing) {
     test::Temp_Dir dir;
-    UI_Texts_Table texts;
-    texts.Load_Default_Texts();
+    const UI_Texts_Table& texts = test::English_Texts();
     const std::string name = "GSDML-V2.25-Tarvex--20250114.xml";
 
     Recording_Prompt prompt;

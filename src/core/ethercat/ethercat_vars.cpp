@@ -127,6 +127,13 @@ void VarSetLength(Grid_Table& table, int row, std::string_view type) {
     table.Cell(row, length_col).Read_Only = t->fixed;
 }
 
+void Refresh_Length_Editable(Grid_Table& table) {
+    for (int r = 1; r < table.Row_Count(); ++r) {
+        const Type_Length* t = Find_Type(table.Text(r, StM_Columns.Type));
+        table.Cell(r, StM_Columns.Length).Read_Only = t != nullptr && t->fixed;
+    }
+}
+
 void Calc_Position_Bit(Grid_Table& table, bool slave_to_master) {
     const Var_Columns& vc = Var_Layout(slave_to_master);
     long long position = 0; // the total size is not limited

@@ -61,6 +61,11 @@ int Used_Var_Rows(const Grid_Table& table);
 // other text changes nothing. Types compare case-sensitively.
 void VarSetLength(Grid_Table& table, int row, std::string_view type);
 
+// Makes each row's Length read-only exactly when its Type has a fixed size,
+// leaving the texts alone. The row routines move texts and check boxes but
+// not editability, so the window calls this after a row is moved.
+void Refresh_Length_Editable(Grid_Table& table);
+
 // Recomputes Position and Start Bit of every used row: enabled Bool rows
 // share bytes, eight to a byte; any other type starts on a fresh byte and
 // takes its size; disabled rows show 0/0 and take nothing.
