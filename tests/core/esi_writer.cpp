@@ -3,7 +3,9 @@
 #include "english_texts.h"
 #include "ethercat/esi_identity.h"
 #include "temp_dir.h"
+#include "util/codepage.h"
 #include "util/error.h"
+#include "util/xml.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -359,6 +361,14 @@ TEST_F(Esi, Master_To_Slave_Rules_Come_First_As_Outputs) {
     EXPECT_THAT(Line_With(">Outputs</Sm>"), ::testing::HasSubstr("StartAddress=\"#x1004\""));
 }
 
+TEST_F(Esi, Variables_Root_Is_The_First_Element) {
+    dir.Write("EtherCAT_Slave.xml",
+              "<?xml version=\"1.0\"?><EtherCAT_Slave><EtherCAT_Slave_Variables>"
+              "<EtherCAT_Slave_To_Master><row Enable=\"Y\" Type=\"Int8\" Name=\"n\"/>"
+              "</EtherCAT_Slave_To_Master></EtherCAT_Slave_Variables></EtherCAT_Slave>");
+    EXPECT_EQ(Pdo_Values("Name"), (Lines{"Inputs_000", "n"}));
+}
+
 TEST_F(Esi, String_Entry_Has_Its_Type_Name_And_Bit_Length) {
     Variables({{"String", "Y", "10", "text"}, {" string ", "Y", "x", "bad length"}});
     EXPECT_EQ(Pdo_Values("DataType"), (Lines{"STRING(n)", "STRING(n)"}));
@@ -415,6 +425,39 @@ TEST(Esi_Escape, Writes_Plain_Ascii_Character_Data) {
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(ESI_Escape(in), out) << in;
+}
+
+TEST(Esi_Escape, Any_Name_Gives_A_Well_Formed_File_That_Reads_Back) {
+    std::string every_byte; // not UTF-8: read as Windows-1252
+    for (int b = 1; b < 256; ++b)
+        every_byte += static_cast<char>(b);
+    const std::string utf8 = "Temp \xC2\xB0"
+                             "C \xE2\x82\xAC <&> \xF0\x9F\x98\x80 \t\r\n end";
+    TESI_Data data;
+    data.Slave_Name = utf8;
+    data.Tx_Rules = {{"BIT", 1, every_byte}, {"SINT", 8, utf8}};
+
+    const Xml_File file = Parse_Xml(ESI_Lines(data));
+    ASSERT_TRUE(file.Parsed()) << file.error;
+    const pugi::xml_node device =
+        file.doc.child("EtherCATInfo").child("Descriptions").child("Devices").child("Device");
+    EXPECT_EQ(std::string(device.child_value("Type")), utf8);
+    const pugi::xml_node pdo = device.child("TxPdo");
+    std::vector<std::string> names;
+    for (pugi::xml_node entry : pdo.children("Entry"))
+        if (entry.child("Name"))
+            names.push_back(entry.child_value("Name"));
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[1], utf8);
+    // Control characters other than tab, CR and LF are no XML characters.
+    std::string expected = Cp1252_To_Utf8(every_byte);
+    std::string cleaned;
+    for (char c : expected) {
+        const auto b = static_cast<unsigned char>(c);
+        cleaned += b < 0x20 && b != '\t' && b != '\n' && b != '\r' ? std::string("\xEF\xBF\xBD")
+                                                                   : std::string(1, c);
+    }
+    EXPECT_EQ(names[0], cleaned);
 }
 
 TEST(Esi_Types, Map_Table_Types_To_Esi_Types) {

@@ -117,6 +117,15 @@ TEST_F(EtherCAT_File, Missing_File_Gives_Empty_Enabled_Tables) {
     EXPECT_TRUE(tables.StM.Is_Editable(1, StM_Columns.Length));
 }
 
+TEST_F(EtherCAT_File, Root_Is_The_First_Element_After_A_Declaration) {
+    dir.Write("EtherCAT_Slave.xml", "<?xml version=\"1.0\"?><!--x--><EtherCAT_Slave>"
+                                    "<EtherCAT_Slave_Variables><EtherCAT_Slave_To_Master>"
+                                    "<row Enable=\"Y\" Type=\"Int8\"/></EtherCAT_Slave_To_Master>"
+                                    "</EtherCAT_Slave_Variables></EtherCAT_Slave>");
+    Load_EtherCAT_Tables(file, tables);
+    EXPECT_EQ(Used_Var_Rows(tables.StM), 1);
+}
+
 TEST_F(EtherCAT_File, A_File_That_Does_Not_Parse_Is_Reported_And_Left_Alone) {
     const std::string broken = "<EtherCAT_Slave><EtherCAT_Slave_Variables>";
     dir.Write("EtherCAT_Slave.xml", broken);

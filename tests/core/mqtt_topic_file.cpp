@@ -132,13 +132,21 @@ TEST_F(Mqtt_File, Load_Keeps_Only_The_First_1024_Rows) {
     EXPECT_EQ(Pub().Used_Rows(), 1024);
 }
 
-TEST_F(Mqtt_File, Missing_File_Or_Unexpected_Root_Gives_Empty_Tables) {
+TEST_F(Mqtt_File, Missing_File_Gives_Empty_Tables) {
     Pub().Set_Text(1, Pub_Topic, "old");
     Load_MQTT_Topics(file, topics);
     EXPECT_EQ(Pub().Used_Rows(), 0);
+}
 
-    dir.Write("MQTT_Set_Topic.xml", "<!--first--><MQTT_Set_Topic><MQTT_Publish><row Topic=\"x\"/>"
-                                    "</MQTT_Publish></MQTT_Set_Topic>");
+TEST_F(Mqtt_File, Root_Is_The_First_Element_Whatever_Its_Name) {
+    for (const char* head : {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<!--first-->"}) {
+        dir.Write("MQTT_Set_Topic.xml", std::string(head) +
+                                            "<Other><MQTT_Publish><row Topic=\"x\"/>"
+                                            "</MQTT_Publish></Other>");
+        Load_MQTT_Topics(file, topics);
+        EXPECT_EQ(Pub().Used_Rows(), 1) << head;
+    }
+    dir.Write("MQTT_Set_Topic.xml", "<MQTT_Set_Topic/>");
     Load_MQTT_Topics(file, topics);
     EXPECT_EQ(Pub().Used_Rows(), 0);
 }

@@ -116,7 +116,8 @@ TESI_Data Load_ESI_Sources(const std::filesystem::path& file_pargen,
 
     const Xml_File vars = Load_Xml_Or_Throw(file_ethercat);
     if (vars.Parsed()) {
-        const pugi::xml_node tables = vars.Root().child("EtherCAT_Slave_Variables");
+        // The first element, as the variables window reads it.
+        const pugi::xml_node tables = vars.doc.document_element().child("EtherCAT_Slave_Variables");
         data.Input_Bytes = Read_Rules(tables.child("EtherCAT_Slave_To_Master"), data.Tx_Rules);
         Read_Rules(tables.child("EtherCAT_Master_To_Slave"), data.Rx_Rules);
     }

@@ -53,7 +53,9 @@ void Load_EtherCAT_Tables(const std::filesystem::path& path, TEtherCAT_Tables& t
     Clear_Var_Table(tables.StM);
     Clear_Var_Table(tables.MtS);
     if (file.Parsed()) {
-        const pugi::xml_node vars = file.Root().child(Variables);
+        // The first element, whatever its name: a declaration or comment in
+        // front must not make the next save drop every row.
+        const pugi::xml_node vars = file.doc.document_element().child(Variables);
         Read_Rows(vars.child(StM_Section), tables.StM, true);
         Read_Rows(vars.child(MtS_Section), tables.MtS, false);
     }

@@ -72,7 +72,9 @@ void Load_MQTT_Topics(const std::filesystem::path& path, TMQTT_Topics& topics) {
     topics.Sub.Clear();
     if (!file.Parsed())
         return;
-    const pugi::xml_node root = file.Root();
+    // The first element, whatever its name: a declaration or comment in front
+    // must not make the next save drop every row.
+    const pugi::xml_node root = file.doc.document_element();
 
     const int pub_rows = Read_Rows(root.child(Pub_Section), topics.Pub, Pub_Attributes);
     for (int r = 1; r <= pub_rows; ++r) {
