@@ -1,14 +1,50 @@
 // vantorel: the configurator's desktop program.
+#include "app/version_check.h"
+#include "platform/curl_http_get.h"
+#include "platform/program_folder.h"
+#include "ui/dialog_service.h"
 #include "ui/look.h"
+#include "ui/program.h"
 
 #include <QApplication>
-#include <QWidget>
+#include <QCommandLineParser>
+#include <QTimer>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("vantorel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Vantorel"));
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption home({QStringLiteral("home")},
+                                  QStringLiteral("Program folder (settings, PROJECTS, LANGUAGE)."),
+                                  QStringLiteral("DIR"));
+    const QCommandLineOption screenshot(
+        {QStringLiteral("screenshot")},
+        QStringLiteral("Save a picture of the main window once shown, then quit."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption quit_when_shown(
+        {QStringLiteral("quit-when-shown")},
+        QStringLiteral("Quit as soon as the main window is shown (start-up timing)."));
+    parser.addOptions({home, screenshot, quit_when_shown});
+    parser.process(app);
+
     vantorel::ui::Apply_Look(app);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Vantorel"));
+    vantorel::ui::Dialog_Service dialogs;
+    vantorel::Curl_Http_Get http;
+    vantorel::ui::Program program(vantorel::Program_Folder(parser.value(home).toStdString()),
+                                  dialogs, [&http] { return vantorel::Check_Version(http); });
+    auto& window = program.Main_Window();
     window.show();
+
+    if (parser.isSet(screenshot)) {
+        QTimer::singleShot(300, &window, [&window, file = parser.value(screenshot)] {
+            window.grab().save(file);
+            QApplication::quit();
+        });
+    } else if (parser.isSet(quit_when_shown)) {
+        QTimer::singleShot(0, &app, &QApplication::quit);
+    }
     return QApplication::exec();
 }

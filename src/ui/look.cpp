@@ -4,6 +4,12 @@
 #include <QFont>
 #include <QPalette>
 
+// The icons and pictures are compiled into the static UI library, whose
+// resource initialiser the linker would otherwise drop.
+static void Init_Resources() {
+    Q_INIT_RESOURCE(resources);
+}
+
 namespace vantorel::ui {
 
 namespace {
@@ -28,10 +34,12 @@ QString Style_Sheet() {
         "QPushButton:disabled { color: rgb(160, 160, 160); border-color: rgb(214, 211, 196); }"
         "QPushButton[step=\"true\"] { text-align: left; padding-left: 6px; }"
         "QPushButton[picture=\"true\"] { padding: 0px; min-width: 0px; }"
-        "QLabel[stepTitle=\"true\"] { color: rgb(128, 128, 128); font-weight: bold; }");
+        "QLabel[stepTitle=\"true\"] { color: rgb(128, 128, 128); font-weight: bold; }"
+        "QLabel#L_Tarvex { color: rgb(255, 128, 0); font-weight: bold; font-size: 11pt; }");
 }
 
 void Apply_Look(QApplication& app) {
+    Init_Resources();
     QFont font;
     font.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
     font.setPointSize(8);

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "ui/app_context.h"
+#include "ui/window_set.h"
+
+#include <QWidget>
+#include <filesystem>
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace vantorel::ui {
+
+class Click_Label;
+
+// The main window: the open configuration and the numbered steps of the
+// built variant. Its creation does the program-wide set-up; the other
+// windows are created after it and handed over with Set_Windows.
+class TFDiroruzuvFirmWare : public QWidget {
+    Q_OBJECT
+public:
+    TFDiroruzuvFirmWare(App_Context& ctx, const std::filesystem::path& exe_dir,
+                        std::function<bool()> check_version);
+
+    void Set_Windows(const Window_Set& windows) { windows_ = windows; }
+    const Window_Set& Windows() const { return windows_; }
+
+    void Set_Lang();
+    // Re-captions every window after the UI text table was rebuilt.
+    void Change_Language();
+    void Open_Project();
+    void Create_New_Project();
+    void PROFINET_XML();
+    void Update_Device();
+
+    // The version check, run by Timer_Update.
+    void Timer_UpdateTimer();
+    bool Update_Timer_Active() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QPushButton* Step_Button(const char* name, const char* icon);
+    QPushButton* Picture_Button(const char* name, const char* icon, int left);
+    void Lay_Out_352();
+    void Btn_Click(QPushButton* button);
+    void Show_Conf_Labels();
+    void Switch_Timer();
+
+    App_Context& Ctx;
+    std::function<bool()> check_version_;
+    Window_Set windows_;
+
+    QLabel* L_SW_Code;
+    QLabel* L_SW_Desc;
+    QLabel* LL_Update;
+    QFrame* Shape2;
+    QLabel* L_Name_Conf;
+    QLabel* L_Name_Conf_L2;
+    QLabel* L_Begin;
+    QLabel* L_Step[8];
+    QFrame* Shape1;
+    Click_Label* L_Tarvex;
+    QPushButton* Btn_New;
+    QPushButton* Btn_Open;
+    QPushButton* Btn_Prm_Gen;
+    QPushButton* Btn_NMEA0183_Access;
+    QPushButton* Btn_CreateBin;
+    QPushButton* Btn_PROFINET_XML;
+    QPushButton* Btn_PROFINET_Map;
+    QPushButton* Btn_MQTT_Set_Topic;
+    QPushButton* Btn_EtherCAT_Set_Access;
+    QPushButton* Btn_EtherCAT_ESI_File;
+    QPushButton* Btn_Info;
+    QPushButton* Btn_Opz;
+    QPushButton* Btn_Close;
+    QTimer* Timer_Update;
+};
+
+} // namespace vantorel::ui

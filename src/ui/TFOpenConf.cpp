@@ -1,0 +1,58 @@
+#include "ui/TFOpenConf.h"
+
+#include "app/open_conf.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vantorel::ui {
+
+TFOpenConf::TFOpenConf(App_Context& ctx, QWidget* parent)
+    : Step_Window(ctx, "TFOpenConf", parent), Label1(new QLabel(Body())),
+      ListBox1(new QListWidget(Body())), Btn_OK(Add_Button("Btn_OK")),
+      Btn_Cancel(Add_Button("Btn_Cancel")) {
+    Label1->setObjectName(QStringLiteral("Label1"));
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    auto* body = new QVBoxLayout(Body());
+    body->setContentsMargins(16, 6, 16, 8);
+    body->setSpacing(4);
+    body->addWidget(Label1);
+    body->addWidget(ListBox1, 1);
+
+    connect(ListBox1, &QListWidget::currentRowChanged, this, &TFOpenConf::ListBox1Click);
+    connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    Set_Client_Size(377, 351, Border::Resizable);
+    Set_Lang();
+}
+
+void TFOpenConf::Set_Lang() {
+    setWindowTitle(Ctx.Text(200));
+    L_SW_Desc->setText(Ctx.Text(201));
+    Label1->setText(Ctx.Text(202));
+    Btn_OK->setText(Ctx.Text(203));
+    Btn_Cancel->setText(Ctx.Text(204));
+    ListBox1->setToolTip(Ctx.Text(205));
+    Btn_OK->setToolTip(Ctx.Text(206));
+    Btn_Cancel->setToolTip(Ctx.Text(207));
+}
+
+void TFOpenConf::Form_Show() {
+    SL = Load_Existing_Configuration(Ctx.ws.Projects_Dir);
+    const QSignalBlocker quiet(ListBox1);
+    ListBox1->clear();
+    for (const std::string& name : SL)
+        ListBox1->addItem(To_Q(name));
+    const int selected = Preselect_Conf(SL, Ctx.ws);
+    ListBox1->setCurrentRow(selected);
+    name_conf_ = selected >= 0 ? SL[static_cast<std::size_t>(selected)] : std::string();
+}
+
+void TFOpenConf::ListBox1Click(int row) {
+    if (row >= 0 && row < static_cast<int>(SL.size()))
+        name_conf_ = SL[static_cast<std::size_t>(row)];
+}
+
+} // namespace vantorel::ui

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/workspace.h"
+#include "text/row_routines.h"
+#include "text/ui_texts.h"
+#include "ui/TFDiroruzuvFirmWare.h"
+#include "ui/app_context.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace vantorel::ui {
+
+class Dialog_Service;
+
+// The whole program's state and windows: the workspace, the UI text table
+// and the row clipboard, the main window (whose creation sets them up) and
+// then the other twelve windows.
+class Program {
+public:
+    Program(const std::filesystem::path& exe_dir, Dialog_Service& dialogs,
+            std::function<bool()> check_version);
+
+    TFDiroruzuvFirmWare& Main_Window() { return *main_; }
+    const Window_Set& Windows() const { return main_->Windows(); }
+    App_Context& Context() { return ctx_; }
+
+private:
+    Workspace ws_;
+    UI_Texts_Table texts_;
+    Row_Clipboard clipboard_;
+    App_Context ctx_;
+    std::unique_ptr<TFDiroruzuvFirmWare> main_;
+};
+
+} // namespace vantorel::ui

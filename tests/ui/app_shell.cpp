@@ -1,0 +1,215 @@
+// The program's start-up, the main window's steps, its timer and its close.
+#include "temp_dir.h"
+#include "ui/TFDiroruzuvFirmWare.h"
+#include "ui/look.h"
+#include "ui/program.h"
+#include "ui/recording_dialog_service.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace fs = std::filesystem;
+using namespace vantorel;
+using namespace vantorel::ui;
+
+namespace {
+
+// A program started in a home folder, with its boxes recorded.
+struct Started {
+    explicit Started(const fs::path& home, bool newer = false)
+        : program(home, dialogs, [newer] { return newer; }) {}
+    QString Text_Of(const char* name) {
+        return program.Main_Window().findChild<QLabel*>(name)->text();
+    }
+    QPushButton* Button(const char* name) {
+        return program.Main_Window().findChild<QPushButton*>(name);
+    }
+    Recording_Dialog_Service dialogs;
+    Program program;
+};
+
+std::string Settings(const std::string& project, const std::string& internet,
+                     const std::string& update) {
+    return "<Conf_Settings><lastproj><projectname>" + project +
+           "</projectname></lastproj><lastipadd><ipaddress>10.0.0.7</ipaddress></lastipadd>"
+           "<lastlang><language>English</language></lastlang><lastinternet><enable_internet>" +
+           internet + "</enable_internet><enable_update>" + update +
+           "</enable_update></lastinternet></Conf_Settings>";
+}
+
+} // namespace
+
+class App_Shell_Test : public QObject {
+    Q_OBJECT
+private slots:
+    void first_start_in_an_empty_home() {
+        test::Temp_Dir home;
+        {
+            Started app(home.path());
+            for (const char* folder : {"MASTER", "PROJECTS", "LANGUAGE"})
+                QVERIFY(fs::is_directory(home / folder));
+            QCOMPARE(app.Text_Of("L_Name_Conf"), QStringLiteral("None Configuration Opened "));
+            QCOMPARE(app.Text_Of("L_Name_Conf_L2"),
+                     QStringLiteral("Use Step1 to open or create new configuration"));
+            QCOMPARE(
+                app.program.Main_Window().windowTitle(),
+                QStringLiteral("Tarvex - Configurator SW40352 - NMEA 0183 / Modbus TCP Slave "));
+            QCOMPARE(app.program.Main_Window().size(), QSize(694, 396));
+            QCOMPARE(app.Button("Btn_CreateBin")->pos(), QPoint(80, 244));
+            QVERIFY(!app.program.Main_Window().Update_Timer_Active());
+            QVERIFY(!fs::exists(home / "Vantorel.xml"));
+            app.program.Main_Window().show();
+            app.Button("Btn_Close")->click();
+            QVERIFY(!app.program.Main_Window().isVisible());
+            QVERIFY(app.dialogs.Boxes().empty());
+        }
+        const std::string saved = test::Read_All(home / "Vantorel.xml");
+        QVERIFY(saved.find("<projectname></projectname>") != std::string::npos ||
+                saved.find("<projectname />") != std::string::npos);
+        QVERIFY(saved.find("<ipaddress>192.168.2.205</ipaddress>") != std::string::npos);
+        QVERIFY(saved.find("<language>English</language>") != std::string::npos);
+        QVERIFY(saved.find("<enable_internet>0</enable_internet>") != std::string::npos);
+        QVERIFY(saved.find("<Double_Click_Auto_Size>0</Double_Click_Auto_Size>") !=
+                std::string::npos);
+    }
+
+    void windows_are_created_once_in_their_order() {
+        test::Temp_Dir home;
+        Started app(home.path());
+        QStringList names;
+        for (QObject* child : app.program.Main_Window().children()) {
+            if (auto* dialog = qobject_cast<QDialog*>(child))
+                names << dialog->objectName();
+        }
+        QCOMPARE(names, (QStringList{"TFNew_Project", "TFOpenConf", "TFSoftOptions", "TFAbout",
+                                     "TFParGen", "TFNMEA_0183_Set_Access", "TFProfinetFileName",
+                                     "TFBoot", "TFNMEA_0183_Set_Access2", "TFMQTT_Set_Topic",
+                                     "TFTopicTemplate", "TFEtherCATSlave"}));
+    }
+
+    void every_step_needs_an_open_configuration_data() {
+        QTest::addColumn<QString>("button");
+        for (const char* name : {"Btn_Prm_Gen", "Btn_NMEA0183_Access", "Btn_CreateBin",
+                                 "Btn_PROFINET_XML", "Btn_PROFINET_Map", "Btn_MQTT_Set_Topic",
+                                 "Btn_EtherCAT_Set_Access", "Btn_EtherCAT_ESI_File"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void every_step_needs_an_open_configuration() {
+        QFETCH(QString, button);
+        test::Temp_Dir home;
+        // The remembered configuration was deleted since.
+        home.Write("Vantorel.xml", Settings("Gone", "0", "0"));
+        Started app(home.path());
+        QVERIFY(!app.program.Context().ws.Is_Conf_Open());
+        app.Button(button.toLatin1().constData())->click();
+        QCOMPARE(app.dialogs.Texts(Box_Kind::Error),
+                 std::vector<std::string>{"Error! Project not Valid"});
+        QCOMPARE(app.dialogs.Boxes().size(), std::size_t(1));
+        app.program.Main_Window().close();
+        QVERIFY(test::Read_All(home / "Vantorel.xml").find("<projectname>Gone") ==
+                std::string::npos);
+    }
+
+    void remembered_configuration_is_opened() {
+        test::Temp_Dir home;
+        home.Write("Vantorel.xml", Settings("Ship1", "0", "0"));
+        fs::create_directories(home / "PROJECTS" / "Ship1" / "bin");
+        Started app(home.path());
+        QCOMPARE(app.Text_Of("L_Name_Conf"),
+                 QStringLiteral("Opened Configuration of the Converter : "));
+        QCOMPARE(app.Text_Of("L_Name_Conf_L2"), QStringLiteral("Ship1"));
+        QCOMPARE(app.program.Context().ws.File_NMEA_Access,
+                 home / "PROJECTS" / "Ship1" / "NMEA_0183_Set_Access.xml");
+        QCOMPARE(app.program.Context().ws.Last_IP, std::string("10.0.0.7"));
+    }
+
+    void timer_runs_only_with_both_internet_options_data() {
+        QTest::addColumn<QString>("internet");
+        QTest::addColumn<QString>("update");
+        QTest::addColumn<bool>("active");
+        QTest::newRow("both on") << "1"
+                                 << "1" << true;
+        QTest::newRow("update off") << "1"
+                                    << "0" << false;
+        QTest::newRow("not exactly 1") << "true"
+                                       << "1" << false;
+    }
+    void timer_runs_only_with_both_internet_options() {
+        QFETCH(QString, internet);
+        QFETCH(QString, update);
+        QFETCH(bool, active);
+        test::Temp_Dir home;
+        home.Write("Vantorel.xml", Settings("", internet.toStdString(), update.toStdString()));
+        Started app(home.path());
+        QCOMPARE(app.program.Main_Window().Update_Timer_Active(), active);
+        if (active) {
+            auto* timer = app.program.Main_Window().findChild<QTimer*>("Timer_Update");
+            QCOMPARE(timer->interval(), 60000);
+        }
+    }
+
+    void version_check_shows_the_link_and_rearms_for_two_hours() {
+        test::Temp_Dir home;
+        home.Write("Vantorel.xml", Settings("", "1", "1"));
+        for (bool newer : {true, false}) {
+            Started app(home.path(), newer);
+            TFDiroruzuvFirmWare& main = app.program.Main_Window();
+            main.show();
+            main.Timer_UpdateTimer();
+            auto* link = main.findChild<QLabel*>("LL_Update");
+            QCOMPARE(link->isVisible(), newer);
+            if (newer) {
+                QVERIFY(link->text().contains(
+                    "/Home/download/download.asp#HD40352\">New Version Available."));
+                emit link->linkActivated(QStringLiteral("http://127.0.0.1:9/x"));
+                QCOMPARE(app.dialogs.Texts(Box_Kind::Open_Url),
+                         std::vector<std::string>{"http://127.0.0.1:9/x"});
+            }
+            QCOMPARE(main.findChild<QTimer*>("Timer_Update")->interval(), 7200000);
+            QVERIFY(main.Update_Timer_Active());
+        }
+    }
+
+    void maker_label_opens_the_home_page() {
+        test::Temp_Dir home;
+        Started app(home.path());
+        auto* label = app.program.Main_Window().findChild<QLabel*>("L_Tarvex");
+        app.program.Main_Window().show();
+        QTest::mouseClick(label, Qt::LeftButton);
+        QCOMPARE(app.dialogs.Texts(Box_Kind::Open_Url),
+                 std::vector<std::string>{"http://127.0.0.1:9/HOME/default.asp?frompg=SW40352"});
+    }
+
+    void close_reports_a_settings_file_it_cannot_write_and_still_closes() {
+        test::Temp_Dir home;
+        Started app(home.path());
+        fs::create_directories(home / "Vantorel.xml" / "in-the-way");
+        app.program.Main_Window().show();
+        QVERIFY(app.program.Main_Window().close());
+        QCOMPARE(app.dialogs.Texts(Box_Kind::Error).size(), std::size_t(1));
+        QVERIFY(!app.program.Main_Window().isVisible());
+    }
+
+    void unreadable_language_file_is_reported_and_english_kept() {
+        test::Temp_Dir home;
+        home.Write("Vantorel.xml", "<Conf_Settings><lastlang><language>Broken</language></lastlang>"
+                                   "</Conf_Settings>");
+        fs::create_directories(home / "LANGUAGE" / "Broken.lng");
+        Started app(home.path());
+        QCOMPARE(app.dialogs.Texts(Box_Kind::Error).size(), std::size_t(1));
+        QCOMPARE(app.Button("Btn_New")->text(), QStringLiteral("New Configuration"));
+    }
+};
+
+int main(int argc, char** argv) {
+    qputenv("VANTOREL_MAKER_URL", "http://127.0.0.1:9");
+    QApplication app(argc, argv);
+    Apply_Look(app);
+    App_Shell_Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "app_shell.moc"
