@@ -3,6 +3,7 @@
 #include "app/maker_web.h"
 #include "app/open_conf.h"
 #include "app/settings_file.h"
+#include "device/bank.h"
 #include "nmea/catalogue.h"
 #include "ui/TFAbout.h"
 #include "ui/TFNew_Project.h"
@@ -252,6 +253,14 @@ void TFDiroruzuvFirmWare::PROFINET_XML() {
 }
 
 void TFDiroruzuvFirmWare::Update_Device() {
+    // A stale image must not reach the device: without a fresh one the
+    // update window stays closed.
+    try {
+        Save_Bank(Ctx.ws, Compile_Bank(Ctx.ws).image);
+    } catch (const File_Error& e) {
+        Ctx.dialogs.Error(e.what());
+        return;
+    }
     windows_.FBoot->exec();
 }
 

@@ -4,6 +4,7 @@
 #include "ui/look.h"
 #include "ui/program.h"
 #include "ui/recording_dialog_service.h"
+#include "ui_test_app.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -124,6 +125,42 @@ private slots:
         QCOMPARE(app.program.Context().ws.File_NMEA_Access,
                  home / "PROJECTS" / "Ship1" / "NMEA_0183_Set_Access.xml");
         QCOMPARE(app.program.Context().ws.Last_IP, std::string("10.0.0.7"));
+    }
+
+    void update_step_compiles_the_image_before_the_update_window() {
+        test::Temp_Dir home;
+        home.Write("Vantorel.xml", Settings("Ship1", "0", "0"));
+        fs::create_directories(home / "PROJECTS" / "Ship1" / "bin");
+        Started app(home.path());
+        const fs::path bank = home / "PROJECTS" / "Ship1" / "bin" / "bank.bin";
+        QString shown;
+        test::When_Modal([&](QWidget& window) {
+            shown = window.objectName();
+            QVERIFY(fs::exists(bank));
+            static_cast<QDialog&>(window).reject();
+        });
+        app.Button("Btn_CreateBin")->click();
+        QCOMPARE(shown, QStringLiteral("TFBoot"));
+        QCOMPARE(fs::file_size(bank), std::uintmax_t(3584));
+
+        // A settings file that does not parse is reported; no image, no window.
+        fs::remove(bank);
+        home.Write("PROJECTS/Ship1/ParGen.xml", "<ParGen><unclosed>");
+        shown.clear();
+        {
+            // Closes the window should it open; cancelled with the guard.
+            QObject guard;
+            QTimer::singleShot(0, &guard, [&] {
+                if (QWidget* modal = QApplication::activeModalWidget()) {
+                    shown = modal->objectName();
+                    static_cast<QDialog*>(modal)->reject();
+                }
+            });
+            app.Button("Btn_CreateBin")->click();
+        }
+        QVERIFY(shown.isEmpty());
+        QVERIFY(!fs::exists(bank));
+        QCOMPARE(app.dialogs.Texts(Box_Kind::Error).size(), std::size_t(1));
     }
 
     void timer_runs_only_with_both_internet_options_data() {
