@@ -64,6 +64,9 @@ TEST(ParGen_File, Each_Key_Is_Read_By_Itself) {
     Temp_Dir dir;
     const auto file = dir.Write("ParGen.xml", Settings_Xml(R"(
         <RS232_BAUDRATE>9600</RS232_BAUDRATE>
+        <RS232_BAUDRATE>19200</RS232_BAUDRATE>
+        <RS232_PARITY>ODD<!--note--></RS232_PARITY>
+        <RS485_1_BAUDRATE><![CDATA[38400]]></RS485_1_BAUDRATE>
         <RS485_1_PARITY>oDd</RS485_1_PARITY>
         <RS485_2_STOP_BITS>2 Bits</RS485_2_STOP_BITS>
         <RS485_2_ENABLE>0</RS485_2_ENABLE>
@@ -77,7 +80,8 @@ TEST(ParGen_File, Each_Key_Is_Read_By_Itself) {
         <Eth_Conn_Device_Name>Bridge</Eth_Conn_Device_Name>
         <EtherCAT_Slave_Name>Aft</EtherCAT_Slave_Name>)"));
     TParGen_Settings expected = Load_ParGen(dir / "missing.xml");
-    expected.RS232.Baud = 3;
+    expected.RS232.Baud = 3;   // the first of two elements
+    expected.RS485_1.Baud = 5; // CDATA is text
     expected.RS485_1.Parity = 1;
     expected.RS485_2.Stop_Bits = 1;
     expected.RS485_2.Enable = false;

@@ -59,18 +59,18 @@ template <class S, class Fn> void For_Each_Key(S& s, Fn&& fn) {
 }
 
 struct Key_Reader {
-    pugi::xml_node root;
+    const ParGen_Keys& keys;
 
     void operator()(const std::string& key, std::string& value) const {
-        if (auto text = ParGen_Key_Text(root, key.c_str()))
+        if (auto text = keys.Text(key))
             value = std::move(*text);
     }
     void operator()(const std::string& key, bool& flag) const {
-        if (auto text = ParGen_Key_Text(root, key.c_str()))
+        if (auto text = keys.Text(key))
             flag = *text == "1";
     }
     template <std::size_t N> void operator()(const std::string& key, Choice<int, N> choice) const {
-        if (auto text = ParGen_Key_Text(root, key.c_str()))
+        if (auto text = keys.Text(key))
             choice.index = choice.to_index(*text);
     }
 };
@@ -116,11 +116,18 @@ int StopBits_to_Index(std::string_view text) {
     return Upper_Case(text) == "2 BITS" ? 1 : 0;
 }
 
-std::optional<std::string> ParGen_Key_Text(pugi::xml_node settings, const char* key) {
-    const pugi::xml_node element = settings.child(key);
-    if (!element)
+ParGen_Keys::ParGen_Keys(pugi::xml_node settings) {
+    for (pugi::xml_node child = settings.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element)
+            first_.try_emplace(child.name(), child);
+    }
+}
+
+std::optional<std::string> ParGen_Keys::Text(std::string_view key) const {
+    const auto found = first_.find(key);
+    if (found == first_.end())
         return std::nullopt;
-    const pugi::xml_node first = element.first_child();
+    const pugi::xml_node first = found->second.first_child();
     if (!first)
         return std::string();
     const bool is_text = first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata;
@@ -136,7 +143,8 @@ TParGen_Settings Load_ParGen(const std::filesystem::path& path) {
     const Xml_File file = Load_Xml_Or_Throw(path);
     if (!file.Parsed())
         return s;
-    const Key_Reader read{file.Root()};
+    const ParGen_Keys keys(file.Root());
+    const Key_Reader read{keys};
     For_Each_Key(s, read);
     read("EtherCAT_Slave_Revision_Number", s.EtherCAT_Slave.Revision_Number);
     read("EtherCAT_Slave_Name", s.EtherCAT_Slave.Slave_Name);

@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace vantorel {
 
@@ -147,10 +148,18 @@ int Baud_to_Index(std::string_view text);
 int Parity_to_Index(std::string_view text);
 int StopBits_to_Index(std::string_view text);
 
-// The text of a settings key: the first child element of that name whose
-// content is one text (or empty); nullopt when it is missing or holds
-// anything else, which every reader of the file treats as a missing key.
-std::optional<std::string> ParGen_Key_Text(pugi::xml_node settings, const char* key);
+// The keys of a settings element. Text(key) is the content of the first child
+// element of that name when it is one text (or empty); nullopt when the key
+// is missing or holds anything else, which every reader of the file treats
+// as a missing key.
+class ParGen_Keys {
+public:
+    explicit ParGen_Keys(pugi::xml_node settings);
+    std::optional<std::string> Text(std::string_view key) const;
+
+private:
+    std::unordered_map<std::string_view, pugi::xml_node> first_; // names point into the document
+};
 
 // Reads ParGen.xml. A missing file or key gives the defaults. The EtherCAT
 // slave keys, which only the ESI generator uses, take that reader's defaults

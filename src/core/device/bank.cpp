@@ -76,11 +76,9 @@ void Init_General(std::uint8_t* general) {
 
 class General_Reader {
 public:
-    explicit General_Reader(pugi::xml_node root) : root_(root) {}
+    explicit General_Reader(pugi::xml_node root) : keys_(root) {}
 
-    std::optional<std::string> Text(const std::string& key) const {
-        return ParGen_Key_Text(root_, key.c_str());
-    }
+    std::optional<std::string> Text(const std::string& key) const { return keys_.Text(key); }
     std::uint32_t Number(const std::string& key, std::int32_t fallback) const {
         const auto text = Text(key);
         return static_cast<std::uint32_t>(text ? Str_To_Int_Def(*text, fallback) : fallback);
@@ -109,7 +107,7 @@ public:
     }
 
 private:
-    pugi::xml_node root_;
+    ParGen_Keys keys_;
 };
 
 // Reads the communication settings into the general record; returns the
@@ -151,12 +149,34 @@ std::uint8_t Load_General(std::uint8_t* general, const std::filesystem::path& fi
     return mask;
 }
 
-std::string Attribute_Upper(pugi::xml_node row, const char* name) {
-    return Upper_Case(Trim(row.attribute(name).value()));
+// The attributes the image uses, looked up in the order the access window
+// writes them so that each lookup starts where the previous one ended.
+struct Row_Texts {
+    std::string_view enable, channel, sentence, index, field, post_op, swap_all, swap16, position;
+
+    explicit Row_Texts(pugi::xml_node row) {
+        pugi::xml_attribute hint;
+        const auto get = [&](const char* name) -> std::string_view {
+            return row.attribute(name, hint).value();
+        };
+        enable = get("Enable");
+        channel = get("Serial_Channel");
+        sentence = get("Sentence");
+        index = get("Index");
+        field = get("DataField");
+        post_op = get("PortOperation");
+        swap_all = get("SwapAll");
+        swap16 = get("Swap16");
+        position = get("Position");
+    }
+};
+
+bool Is_Yes(std::string_view text) {
+    return Same_Text_No_Case(Trim(text), "Y");
 }
 
-std::int32_t Attribute_Number(pugi::xml_node row, const char* name) {
-    return Str_To_Int_Def(Trim(row.attribute(name).value()), 0);
+std::int32_t Number_Or_0(std::string_view text) {
+    return Str_To_Int_Def(Trim(text), 0);
 }
 
 // Fills the rule slots from the access table's enabled, resolvable rows, in
@@ -166,14 +186,13 @@ void Load_NMEA_Items(Bank_Result& result, std::uint8_t mask, const std::filesyst
     if (!xml.Parsed())
         return;
     for (pugi::xml_node row : xml.Root().child("NMEA_Listener").children("row")) {
-        const bool enabled = std::string_view(row.attribute("Enable").value()) == "Y";
+        const Row_Texts t(row);
         const int channel =
-            enabled ? Serial_To_Code(Attribute_Upper(row, "Serial_Channel"), mask) : -1;
-        const int sentence = channel >= 0 ? Find_Sentence(Attribute_Upper(row, "Sentence")) : -1;
+            t.enable == "Y" ? Serial_To_Code(Upper_Case(Trim(t.channel)), mask) : -1;
+        const int sentence = channel >= 0 ? Find_Sentence(Upper_Case(Trim(t.sentence))) : -1;
         const bool known =
             sentence >= 1 && sentence <= Sentence_Count && Sentence_Supported(sentence);
-        const int field =
-            known ? GetIndexDataField(sentence, Attribute_Upper(row, "DataField")) : -1;
+        const int field = known ? GetIndexDataField(sentence, Upper_Case(Trim(t.field))) : -1;
         if (field < 0) {
             ++result.skipped;
             continue;
@@ -189,16 +208,12 @@ void Load_NMEA_Items(Bank_Result& result, std::uint8_t mask, const std::filesyst
         Put(item, Item_Channel, 1, static_cast<std::uint32_t>(channel));
         Put(item, Item_Field, 1, static_cast<std::uint32_t>(field));
         if (Has_Instance(sentence, field))
-            Put(item, Item_Instance, 1, static_cast<std::uint32_t>(Attribute_Number(row, "Index")));
-        const std::string post_op(Trim(row.attribute("PortOperation").value()));
-        Put(item, Item_Post_Op, 1, static_cast<std::uint32_t>(GetIndexPostOperation(post_op)));
-        std::uint8_t swaps = 0;
-        if (Attribute_Upper(row, "SwapAll") == "Y")
-            swaps |= Swap_Bytes;
-        if (Attribute_Upper(row, "Swap16") == "Y")
-            swaps |= Swap_Words;
-        item[Item_Swaps] = swaps;
-        Put(item, Item_Position, 2, static_cast<std::uint32_t>(Attribute_Number(row, "Position")));
+            Put(item, Item_Instance, 1, static_cast<std::uint32_t>(Number_Or_0(t.index)));
+        Put(item, Item_Post_Op, 1,
+            static_cast<std::uint32_t>(GetIndexPostOperation(Trim(t.post_op))));
+        item[Item_Swaps] = static_cast<std::uint8_t>((Is_Yes(t.swap_all) ? Swap_Bytes : 0) |
+                                                     (Is_Yes(t.swap16) ? Swap_Words : 0));
+        Put(item, Item_Position, 2, static_cast<std::uint32_t>(Number_Or_0(t.position)));
         ++result.accepted;
     }
 }
