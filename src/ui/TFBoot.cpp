@@ -1,15 +1,25 @@
 #include "ui/TFBoot.h"
 
+#include "device/updater_param.h"
+#include "platform/com_ports.h"
+#include "platform/socket_icmp_echo.h"
+#include "platform/start_program.h"
 #include "text/ip_address.h"
+#include "ui/dialog_service.h"
+#include "ui/grid/octet_keys.h"
+#include "util/error.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <filesystem>
+#include <thread>
 
 namespace vantorel::ui {
 
@@ -31,7 +41,9 @@ QWidget* Panel(const char* name, QWidget* parent) {
 
 } // namespace
 
-TFBoot::TFBoot(App_Context& ctx, QWidget* parent) : Step_Window(ctx, "TFBoot", parent) {
+TFBoot::TFBoot(App_Context& ctx, QWidget* parent)
+    : Step_Window(ctx, "TFBoot", parent), own_echo_(std::make_unique<Socket_Icmp_Echo>()),
+      echo_(own_echo_.get()) {
     P_IP_Address = Panel("P_IP_Address", Body());
     L_IP_Address = Named(new QLabel, QStringLiteral("L_IP_Address"));
     P_IP_Address->layout()->addWidget(L_IP_Address);
@@ -42,6 +54,10 @@ TFBoot::TFBoot(App_Context& ctx, QWidget* parent) : Step_Window(ctx, "TFBoot", p
         E_IP[i]->setMaximumWidth(40);
         P_IP_Address->layout()->addWidget(E_IP[i]);
     }
+
+    auto* dots = new Octet_Dot_Keys(this);
+    for (std::size_t i = 0; i < E_IP.size(); ++i)
+        dots->Bind(E_IP[i], i + 1 < E_IP.size() ? E_IP[i + 1] : nullptr);
 
     P_Serial = Panel("P_Serial", Body());
     L_COM_Port = Named(new QLabel, QStringLiteral("L_COM_Port"));
@@ -81,6 +97,7 @@ TFBoot::TFBoot(App_Context& ctx, QWidget* parent) : Step_Window(ctx, "TFBoot", p
     Btn_Update = Add_Button("Btn_Update");
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(Btn_Update, &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
+    connect(Btn_COM_List, &QPushButton::clicked, this, &TFBoot::update_ComPort);
 
     Set_Client_Size(Client_Width, 69 + 40 + 2 * 44, Border::Fixed);
     Set_Lang();
@@ -135,15 +152,58 @@ void TFBoot::Form_Show() {
         }
         E_IP[0]->setFocus();
     } else {
+        update_ComPort();
         CB_COM_Port->setFocus();
     }
 }
 
+void TFBoot::update_ComPort() {
+    CB_COM_Port->clear();
+    for (const std::string& port : List_COM_Ports())
+        CB_COM_Port->addItem(To_Q(port));
+    CB_COM_Port->setCurrentIndex(0);
+}
+
+std::string TFBoot::Entered_IP() const {
+    std::string ip = From_Q(E_IP[0]->text());
+    for (std::size_t i = 1; i < E_IP.size(); ++i)
+        ip += "." + From_Q(E_IP[i]->text());
+    return ip;
+}
+
 void TFBoot::Btn_UpdateClick() {
-    if (Form_Type != 0)
-        return; // the Ethernet update comes with the reachability check
+    if (Form_Type == 0) {
+        Ctx.ws.Upd_Option_Index = CB_Update_Options->currentIndex();
+        Ctx.ws.Upd_Read_Back = CB_Update_Option_Read_Back->isChecked();
+    }
+    if (Form_Type != 1)
+        return;
+    const std::string ip = Entered_IP();
+    Ping_Clock clock = Steady_Ping_Clock();
+    // The window stays responsive while it waits for the device.
+    clock.Idle = [] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        QCoreApplication::processEvents();
+    };
+    if (!Send_Ping(*echo_, ip, ping_res, clock)) {
+        if (ping_res == 2)
+            Ctx.dialogs.Warning(Ctx.texts[836]);
+        else
+            Ctx.dialogs.Error(Ctx.texts[837]);
+        return;
+    }
+    Ctx.ws.Last_IP = ip;
     Ctx.ws.Upd_Option_Index = CB_Update_Options->currentIndex();
     Ctx.ws.Upd_Read_Back = CB_Update_Option_Read_Back->isChecked();
+    const Updater_Params params{ip, static_cast<Update_Option>(Ctx.ws.Upd_Option_Index),
+                                Ctx.ws.Upd_Read_Back, Ctx.ws.Master_Dir, Ctx.ws.Conf_Dir};
+    try {
+        Compile_XML_Parameter(Ctx.ws.Exe_Dir, params);
+    } catch (const File_Error& e) {
+        Ctx.dialogs.Error(e.what());
+        return;
+    }
+    Start_Program(Updater_Program(Ctx.ws.Exe_Dir), "");
 }
 
 } // namespace vantorel::ui

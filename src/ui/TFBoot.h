@@ -1,8 +1,10 @@
 #pragma once
 
+#include "device/ping_loop.h"
 #include "ui/step_window.h"
 
 #include <array>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -25,12 +27,22 @@ public:
     // 0 over a serial port, 1 over Ethernet (UDP), 2 over USB; the caller
     // sets it before every showing.
     int Form_Type = 1;
+    // Outcome of the last echo request: 0 none, 1 reply with data, 2 without.
+    int ping_res = 0;
+
+    // Tests answer the echo requests themselves.
+    void Set_Echo(Icmp_Echo& echo) { echo_ = &echo; }
 
 protected:
     void Form_Show() override;
 
 private:
     void Btn_UpdateClick();
+    void update_ComPort();
+    std::string Entered_IP() const;
+
+    std::unique_ptr<Icmp_Echo> own_echo_;
+    Icmp_Echo* echo_;
 
     QWidget* P_IP_Address;
     QLabel* L_IP_Address;

@@ -22,7 +22,7 @@ public:
 
     // The template editor is created after this window; a double click on a
     // Template cell opens it once it is set.
-    void Set_Template_Editor(TFTopicTemplate* editor) { template_editor_ = editor; }
+    void Set_Template_Editor(TFTopicTemplate& editor) { template_editor_ = &editor; }
 
     TMQTT_Topics& Topics() { return topics_; }
 

@@ -2,6 +2,7 @@
 
 #include "comm/pargen_check.h"
 #include "ui/dialog_service.h"
+#include "ui/grid/octet_keys.h"
 #include "util/error.h"
 
 #include <QCheckBox>
@@ -272,6 +273,8 @@ TFParGen::TFParGen(App_Context& ctx, QWidget* parent)
     connect(findChild<QCheckBox*>(QStringLiteral("CB_EthConn_En_DHCP_Cable")), &QCheckBox::toggled,
             this, &TFParGen::Move_GroupBoxs);
 
+    Bind_Octet_Keys();
+
     Btn_OK = Add_Button("Btn_OK");
     Btn_Cancel = Add_Button("Btn_Cancel");
     connect(Btn_OK, &QPushButton::clicked, this, &TFParGen::Btn_OKClick);
@@ -285,6 +288,28 @@ TFParGen::TFParGen(App_Context& ctx, QWidget* parent)
 }
 
 TFParGen::~TFParGen() = default;
+
+void TFParGen::Bind_Octet_Keys() {
+    auto* dots = new Octet_Dot_Keys(this);
+    for (const Par_Panel& p : panels_)
+        for (const Par_Row_Widgets& w : p.rows)
+            for (QLineEdit* octet : w.octets)
+                if (octet != nullptr)
+                    dots->Bind(octet);
+    // Two chains move on with the dot; their last edit has no successor.
+    const auto chain = [&](std::initializer_list<const char*> prefixes) {
+        QLineEdit* previous = nullptr;
+        for (const char* prefix : prefixes)
+            for (int i = 1; i <= 4; ++i) {
+                QLineEdit* edit = Edit(Name(prefix) + QString::number(i));
+                if (previous != nullptr)
+                    dots->Bind(previous, edit);
+                previous = edit;
+            }
+    };
+    chain({"E_EthConn_Pri_DNS_IP", "E_EthConn_Sec_DNS_IP"});
+    chain({"E_ModbusTCPSlave_IP", "E_ModbusTCPSlave_SM", "E_ModbusTCPSlave_GAT"});
+}
 
 void TFParGen::Order_TAB_Panels() {
     Order_TAB_Panels_352();

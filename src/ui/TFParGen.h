@@ -34,6 +34,7 @@ private:
     void Order_TAB_Panels();
     void Order_TAB_Panels_352();
     void Move_GroupBoxs();
+    void Bind_Octet_Keys();
     QLineEdit* Edit(const QString& name) const;
     QCheckBox* Box(const QString& name) const;
     QComboBox* List(const QString& name) const;
