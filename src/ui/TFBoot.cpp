@@ -7,7 +7,7 @@
 #include "text/ip_address.h"
 #include "ui/dialog_service.h"
 #include "ui/grid/octet_keys.h"
-#include "util/error.h"
+#include "ui/grid/table_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -197,12 +197,8 @@ void TFBoot::Btn_UpdateClick() {
     Ctx.ws.Upd_Read_Back = CB_Update_Option_Read_Back->isChecked();
     const Updater_Params params{ip, static_cast<Update_Option>(Ctx.ws.Upd_Option_Index),
                                 Ctx.ws.Upd_Read_Back, Ctx.ws.Master_Dir, Ctx.ws.Conf_Dir};
-    try {
-        Compile_XML_Parameter(Ctx.ws.Exe_Dir, params);
-    } catch (const File_Error& e) {
-        Ctx.dialogs.Error(e.what());
+    if (!File_Step(Ctx, [&] { Compile_XML_Parameter(Ctx.ws.Exe_Dir, params); }))
         return;
-    }
     Start_Program(Updater_Program(Ctx.ws.Exe_Dir), "");
 }
 

@@ -3,7 +3,6 @@
 #include "ethercat/ethercat_file.h"
 #include "ui/dialog_service.h"
 #include "ui/grid/grid_rows.h"
-#include "util/error.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -37,20 +36,16 @@ TFEtherCATSlave::TFEtherCATSlave(App_Context& ctx, QWidget* parent)
         connect(&grid->Model(), &Grid_Model::Cell_Changed, this,
                 [this, grid](int row, int col) { Cell_Changed(*grid, row, col); });
 
-    Btn_DelRow = Add_Button("Btn_DelRow");
-    Btn_InsRow = Add_Button("Btn_InsRow");
-    Btn_CopyRow = Add_Button("Btn_CopyRow");
-    Btn_PasteRow = Add_Button("Btn_PasteRow");
-    Btn_OK = Add_Button("Btn_OK");
-    Btn_Cancel = Add_Button("Btn_Cancel");
-    connect(Btn_DelRow, &QPushButton::clicked, this, &TFEtherCATSlave::Btn_DelRowClick);
+    buttons_ = Table_Buttons::Create([this](const char* name) { return Add_Button(name); });
+    connect(buttons_.Btn_DelRow, &QPushButton::clicked, this, &TFEtherCATSlave::Btn_DelRowClick);
     // An inserted row has no Type yet and ends the table: nothing to recompute.
-    connect(Btn_InsRow, &QPushButton::clicked, this,
+    connect(buttons_.Btn_InsRow, &QPushButton::clicked, this,
             [this] { Insert_Current_Row(Active_Grid(), true); });
-    connect(Btn_CopyRow, &QPushButton::clicked, this, &TFEtherCATSlave::Btn_CopyRowClick);
-    connect(Btn_PasteRow, &QPushButton::clicked, this, &TFEtherCATSlave::Btn_PasteRowClick);
-    connect(Btn_OK, &QPushButton::clicked, this, &TFEtherCATSlave::Btn_OKClick);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons_.Btn_CopyRow, &QPushButton::clicked, this, &TFEtherCATSlave::Btn_CopyRowClick);
+    connect(buttons_.Btn_PasteRow, &QPushButton::clicked, this,
+            &TFEtherCATSlave::Btn_PasteRowClick);
+    connect(buttons_.Btn_OK, &QPushButton::clicked, this, &TFEtherCATSlave::Btn_OKClick);
+    connect(buttons_.Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     Set_Client_Size(1000, 420, Border::Resizable);
     Set_Lang();
@@ -64,16 +59,7 @@ TFEtherCATSlave::TFEtherCATSlave(App_Context& ctx, QWidget* parent)
 void TFEtherCATSlave::Set_Lang() {
     setWindowTitle(Ctx.Text(1500));
     L_SW_Desc->setText(Ctx.Text(1501));
-    Btn_OK->setText(Ctx.Text(1502));
-    Btn_Cancel->setText(Ctx.Text(1503));
-    Btn_DelRow->setText(Ctx.Text(1504));
-    Btn_InsRow->setText(Ctx.Text(1505));
-    Btn_CopyRow->setText(Ctx.Text(1506));
-    Btn_PasteRow->setText(Ctx.Text(1507));
-    Btn_DelRow->setToolTip(Ctx.Text(1510));
-    Btn_InsRow->setToolTip(Ctx.Text(1511));
-    Btn_CopyRow->setToolTip(Ctx.Text(1512));
-    Btn_PasteRow->setToolTip(Ctx.Text(1513));
+    buttons_.Set_Lang(Ctx, 1502, false);
     PageControl1->setTabText(Page_StM, Ctx.Text(1534));
     PageControl1->setTabText(Page_MtS, Ctx.Text(1535));
     Set_EtherCAT_Texts(tables_, Ctx.texts);
@@ -83,13 +69,7 @@ void TFEtherCATSlave::Set_Lang() {
 
 void TFEtherCATSlave::Form_Show() {
     PageControl1->setCurrentIndex(Page_StM);
-    try {
-        Load_EtherCAT_Tables(Ctx.ws.File_EtherCAT, tables_);
-    } catch (const File_Error& e) {
-        // The window does not open on a file it cannot read.
-        Ctx.dialogs.Error(e.what());
-        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
-    }
+    Load_On_Show(*this, Ctx, [this] { Load_EtherCAT_Tables(Ctx.ws.File_EtherCAT, tables_); });
     ASG_SlaveMaster->Refresh();
     ASG_MasterSlave->Refresh();
     Do_Copy_StM = false;
@@ -123,13 +103,8 @@ void TFEtherCATSlave::Cell_Changed(Grid_View& grid, int row, int col) {
 void TFEtherCATSlave::Btn_OKClick() {
     if (!Controllo_dati(tables_))
         return;
-    try {
-        Save_EtherCAT_Tables(Ctx.ws.File_EtherCAT, tables_);
-    } catch (const File_Error& e) {
-        Ctx.dialogs.Error(e.what());
-        return;
-    }
-    accept();
+    if (File_Step(Ctx, [this] { Save_EtherCAT_Tables(Ctx.ws.File_EtherCAT, tables_); }))
+        accept();
 }
 
 void TFEtherCATSlave::Btn_DelRowClick() {

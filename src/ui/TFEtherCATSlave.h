@@ -1,9 +1,9 @@
 #pragma once
 
 #include "ethercat/ethercat_vars.h"
+#include "ui/grid/table_window.h"
 #include "ui/step_window.h"
 
-class QPushButton;
 class QTabWidget;
 
 namespace vantorel::ui {
@@ -38,12 +38,7 @@ private:
     QTabWidget* PageControl1;
     Grid_View* ASG_SlaveMaster;
     Grid_View* ASG_MasterSlave;
-    QPushButton* Btn_DelRow;
-    QPushButton* Btn_InsRow;
-    QPushButton* Btn_CopyRow;
-    QPushButton* Btn_PasteRow;
-    QPushButton* Btn_OK;
-    QPushButton* Btn_Cancel;
+    Table_Buttons buttons_;
     bool Do_Copy_StM = false;
     bool Do_Copy_MtS = false;
 };

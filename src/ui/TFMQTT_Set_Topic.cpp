@@ -5,7 +5,6 @@
 #include "ui/TFTopicTemplate.h"
 #include "ui/dialog_service.h"
 #include "ui/grid/grid_rows.h"
-#include "util/error.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -40,19 +39,15 @@ TFMQTT_Set_Topic::TFMQTT_Set_Topic(App_Context& ctx, QWidget* parent)
         connect(grid, &QAbstractItemView::doubleClicked, this,
                 [this, grid](const QModelIndex& index) { ACG_MQTT_DblClickCell(*grid, index); });
 
-    Btn_DelRow = Add_Button("Btn_DelRow");
-    Btn_InsRow = Add_Button("Btn_InsRow");
-    Btn_CopyRow = Add_Button("Btn_CopyRow");
-    Btn_PasteRow = Add_Button("Btn_PasteRow");
-    Btn_OK = Add_Button("Btn_OK");
-    Btn_Cancel = Add_Button("Btn_Cancel");
-    connect(Btn_DelRow, &QPushButton::clicked, this, &TFMQTT_Set_Topic::Btn_DelRowClick);
-    connect(Btn_InsRow, &QPushButton::clicked, this,
+    buttons_ = Table_Buttons::Create([this](const char* name) { return Add_Button(name); });
+    connect(buttons_.Btn_DelRow, &QPushButton::clicked, this, &TFMQTT_Set_Topic::Btn_DelRowClick);
+    connect(buttons_.Btn_InsRow, &QPushButton::clicked, this,
             [this] { Insert_Current_Row(Active_Grid(), false); });
-    connect(Btn_CopyRow, &QPushButton::clicked, this, &TFMQTT_Set_Topic::Btn_CopyRowClick);
-    connect(Btn_PasteRow, &QPushButton::clicked, this, &TFMQTT_Set_Topic::Btn_PasteRowClick);
-    connect(Btn_OK, &QPushButton::clicked, this, &TFMQTT_Set_Topic::Btn_OKClick);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons_.Btn_CopyRow, &QPushButton::clicked, this, &TFMQTT_Set_Topic::Btn_CopyRowClick);
+    connect(buttons_.Btn_PasteRow, &QPushButton::clicked, this,
+            &TFMQTT_Set_Topic::Btn_PasteRowClick);
+    connect(buttons_.Btn_OK, &QPushButton::clicked, this, &TFMQTT_Set_Topic::Btn_OKClick);
+    connect(buttons_.Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     Set_Client_Size(1200, 420, Border::Resizable);
     Set_Lang();
@@ -61,18 +56,7 @@ TFMQTT_Set_Topic::TFMQTT_Set_Topic(App_Context& ctx, QWidget* parent)
 void TFMQTT_Set_Topic::Set_Lang() {
     setWindowTitle(Ctx.Text(1300));
     L_SW_Desc->setText(Ctx.Text(1301));
-    Btn_OK->setText(Ctx.Text(1302));
-    Btn_Cancel->setText(Ctx.Text(1303));
-    Btn_DelRow->setText(Ctx.Text(1304));
-    Btn_InsRow->setText(Ctx.Text(1305));
-    Btn_CopyRow->setText(Ctx.Text(1306));
-    Btn_PasteRow->setText(Ctx.Text(1307));
-    Btn_OK->setToolTip(Ctx.Text(1308));
-    Btn_Cancel->setToolTip(Ctx.Text(1309));
-    Btn_DelRow->setToolTip(Ctx.Text(1310));
-    Btn_InsRow->setToolTip(Ctx.Text(1311));
-    Btn_CopyRow->setToolTip(Ctx.Text(1312));
-    Btn_PasteRow->setToolTip(Ctx.Text(1313));
+    buttons_.Set_Lang(Ctx, 1302, true);
     PageControl1->setTabText(Page_Publish, Ctx.Text(1333));
     PageControl1->setTabText(Page_Subscribe, Ctx.Text(1334));
     Set_MQTT_Texts(topics_, Ctx.texts);
@@ -82,13 +66,7 @@ void TFMQTT_Set_Topic::Set_Lang() {
 
 void TFMQTT_Set_Topic::Form_Show() {
     PageControl1->setCurrentIndex(Page_Publish);
-    try {
-        Load_MQTT_Topics(Ctx.ws.File_MQTT_Topic, topics_);
-    } catch (const File_Error& e) {
-        // The window does not open on a file it cannot read.
-        Ctx.dialogs.Error(e.what());
-        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
-    }
+    Load_On_Show(*this, Ctx, [this] { Load_MQTT_Topics(Ctx.ws.File_MQTT_Topic, topics_); });
     ACG_Pub->Refresh();
     ACG_Sub->Refresh();
     Do_Copy_Pub = false;
@@ -127,13 +105,8 @@ void TFMQTT_Set_Topic::Show_Form_Topic(Grid_View& grid, int row, int col, bool i
 void TFMQTT_Set_Topic::Btn_OKClick() {
     if (!Controllo_dati(topics_, Ctx.texts, Ctx.dialogs))
         return;
-    try {
-        Save_MQTT_Topics(Ctx.ws.File_MQTT_Topic, topics_);
-    } catch (const File_Error& e) {
-        Ctx.dialogs.Error(e.what());
-        return;
-    }
-    accept();
+    if (File_Step(Ctx, [this] { Save_MQTT_Topics(Ctx.ws.File_MQTT_Topic, topics_); }))
+        accept();
 }
 
 void TFMQTT_Set_Topic::Btn_DelRowClick() {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "mqtt/mqtt_topics.h"
+#include "ui/grid/table_window.h"
 #include "ui/step_window.h"
 
-class QPushButton;
 class QTabWidget;
 
 namespace vantorel::ui {
@@ -44,12 +44,7 @@ private:
     QTabWidget* PageControl1;
     Grid_View* ACG_Pub;
     Grid_View* ACG_Sub;
-    QPushButton* Btn_DelRow;
-    QPushButton* Btn_InsRow;
-    QPushButton* Btn_CopyRow;
-    QPushButton* Btn_PasteRow;
-    QPushButton* Btn_OK;
-    QPushButton* Btn_Cancel;
+    Table_Buttons buttons_;
     bool Do_Copy_Pub = false;
     bool Do_Copy_Sub = false;
 };

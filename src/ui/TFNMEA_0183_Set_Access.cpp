@@ -2,7 +2,6 @@
 
 #include "ui/dialog_service.h"
 #include "ui/grid/grid_rows.h"
-#include "util/error.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -20,21 +19,19 @@ TFNMEA_0183_Set_Access::TFNMEA_0183_Set_Access(App_Context& ctx, QWidget* parent
     connect(&sga->Model(), &Grid_Model::Cell_Changed, this,
             &TFNMEA_0183_Set_Access::sgaComboChange);
 
-    Btn_DelRow = Add_Button("Btn_DelRow");
-    Btn_InsRow = Add_Button("Btn_InsRow");
-    Btn_CopyRow = Add_Button("Btn_CopyRow");
-    Btn_PasteRow = Add_Button("Btn_PasteRow");
-    Btn_OK = Add_Button("Btn_OK");
-    Btn_Cancel = Add_Button("Btn_Cancel");
-    connect(Btn_DelRow, &QPushButton::clicked, this, &TFNMEA_0183_Set_Access::Btn_DelRowClick);
-    connect(Btn_InsRow, &QPushButton::clicked, this, &TFNMEA_0183_Set_Access::Btn_InsRowClick);
-    connect(Btn_CopyRow, &QPushButton::clicked, this, [this] {
+    buttons_ = Table_Buttons::Create([this](const char* name) { return Add_Button(name); });
+    connect(buttons_.Btn_DelRow, &QPushButton::clicked, this,
+            &TFNMEA_0183_Set_Access::Btn_DelRowClick);
+    connect(buttons_.Btn_InsRow, &QPushButton::clicked, this,
+            &TFNMEA_0183_Set_Access::Btn_InsRowClick);
+    connect(buttons_.Btn_CopyRow, &QPushButton::clicked, this, [this] {
         Copy_Current_Row(*sga, Ctx);
         Do_Copy_Listener = true;
     });
-    connect(Btn_PasteRow, &QPushButton::clicked, this, &TFNMEA_0183_Set_Access::Btn_PasteRowClick);
-    connect(Btn_OK, &QPushButton::clicked, this, &TFNMEA_0183_Set_Access::Btn_OKClick);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons_.Btn_PasteRow, &QPushButton::clicked, this,
+            &TFNMEA_0183_Set_Access::Btn_PasteRowClick);
+    connect(buttons_.Btn_OK, &QPushButton::clicked, this, &TFNMEA_0183_Set_Access::Btn_OKClick);
+    connect(buttons_.Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     Set_Client_Size(750, 337, Border::Resizable);
     Set_Lang();
@@ -43,28 +40,13 @@ TFNMEA_0183_Set_Access::TFNMEA_0183_Set_Access(App_Context& ctx, QWidget* parent
 void TFNMEA_0183_Set_Access::Set_Lang() {
     setWindowTitle(Ctx.Text(600));
     L_SW_Desc->setText(Ctx.Text(601));
-    Btn_OK->setText(Ctx.Text(602));
-    Btn_Cancel->setText(Ctx.Text(603));
-    Btn_DelRow->setText(Ctx.Text(604));
-    Btn_InsRow->setText(Ctx.Text(605));
-    Btn_CopyRow->setText(Ctx.Text(606));
-    Btn_PasteRow->setText(Ctx.Text(607));
-    Btn_DelRow->setToolTip(Ctx.Text(610));
-    Btn_InsRow->setToolTip(Ctx.Text(611));
-    Btn_CopyRow->setToolTip(Ctx.Text(612));
-    Btn_PasteRow->setToolTip(Ctx.Text(613));
+    buttons_.Set_Lang(Ctx, 602, false);
     table_.Set_Lang(Ctx.texts);
     sga->Refresh();
 }
 
 void TFNMEA_0183_Set_Access::Form_Show() {
-    try {
-        table_.Load(Ctx.ws.File_NMEA_Access, Ctx.ws.File_ParGen);
-    } catch (const File_Error& e) {
-        // The window does not open on a file it cannot read.
-        Ctx.dialogs.Error(e.what());
-        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
-    }
+    Load_On_Show(*this, Ctx, [this] { table_.Load(Ctx.ws.File_NMEA_Access, Ctx.ws.File_ParGen); });
     table_.Enable_Index_Cell();
     Do_Copy_Listener = false;
     sga->Refresh();
@@ -83,13 +65,8 @@ void TFNMEA_0183_Set_Access::Btn_OKClick() {
         Ctx.dialogs.Error(error);
         return;
     }
-    try {
-        table_.Save(Ctx.ws.File_NMEA_Access);
-    } catch (const File_Error& e) {
-        Ctx.dialogs.Error(e.what());
-        return;
-    }
-    accept();
+    if (File_Step(Ctx, [this] { table_.Save(Ctx.ws.File_NMEA_Access); }))
+        accept();
 }
 
 void TFNMEA_0183_Set_Access::Btn_DelRowClick() {

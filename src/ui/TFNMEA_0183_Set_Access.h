@@ -1,9 +1,8 @@
 #pragma once
 
 #include "nmea/simple_table.h"
+#include "ui/grid/table_window.h"
 #include "ui/step_window.h"
-
-class QPushButton;
 
 namespace vantorel::ui {
 
@@ -32,12 +31,7 @@ private:
 
     Simple_Access_Table table_;
     Grid_View* sga;
-    QPushButton* Btn_DelRow;
-    QPushButton* Btn_InsRow;
-    QPushButton* Btn_CopyRow;
-    QPushButton* Btn_PasteRow;
-    QPushButton* Btn_OK;
-    QPushButton* Btn_Cancel;
+    Table_Buttons buttons_;
     bool Do_Copy_Listener = false;
 };
 

@@ -2,7 +2,6 @@
 
 #include "ui/dialog_service.h"
 #include "ui/grid/grid_rows.h"
-#include "util/error.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -24,18 +23,17 @@ TFNMEA_0183_Set_Access2::TFNMEA_0183_Set_Access2(App_Context& ctx, QWidget* pare
     connect(&ASG->Model(), &Grid_Model::Cell_Changed, this,
             &TFNMEA_0183_Set_Access2::ASGComboChange);
 
-    Btn_DelRow = Add_Button("Btn_DelRow");
-    Btn_InsRow = Add_Button("Btn_InsRow");
-    Btn_CopyRow = Add_Button("Btn_CopyRow");
-    Btn_PasteRow = Add_Button("Btn_PasteRow");
-    Btn_OK = Add_Button("Btn_OK");
-    Btn_Cancel = Add_Button("Btn_Cancel");
-    connect(Btn_DelRow, &QPushButton::clicked, this, &TFNMEA_0183_Set_Access2::Btn_DelRowClick);
-    connect(Btn_InsRow, &QPushButton::clicked, this, &TFNMEA_0183_Set_Access2::Btn_InsRowClick);
-    connect(Btn_CopyRow, &QPushButton::clicked, this, &TFNMEA_0183_Set_Access2::Btn_CopyRowClick);
-    connect(Btn_PasteRow, &QPushButton::clicked, this, &TFNMEA_0183_Set_Access2::Btn_PasteRowClick);
-    connect(Btn_OK, &QPushButton::clicked, this, &TFNMEA_0183_Set_Access2::Btn_OKClick);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttons_ = Table_Buttons::Create([this](const char* name) { return Add_Button(name); });
+    connect(buttons_.Btn_DelRow, &QPushButton::clicked, this,
+            &TFNMEA_0183_Set_Access2::Btn_DelRowClick);
+    connect(buttons_.Btn_InsRow, &QPushButton::clicked, this,
+            &TFNMEA_0183_Set_Access2::Btn_InsRowClick);
+    connect(buttons_.Btn_CopyRow, &QPushButton::clicked, this,
+            &TFNMEA_0183_Set_Access2::Btn_CopyRowClick);
+    connect(buttons_.Btn_PasteRow, &QPushButton::clicked, this,
+            &TFNMEA_0183_Set_Access2::Btn_PasteRowClick);
+    connect(buttons_.Btn_OK, &QPushButton::clicked, this, &TFNMEA_0183_Set_Access2::Btn_OKClick);
+    connect(buttons_.Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     Set_Client_Size(1200, 337, Border::Resizable);
     Set_Lang();
@@ -44,28 +42,13 @@ TFNMEA_0183_Set_Access2::TFNMEA_0183_Set_Access2(App_Context& ctx, QWidget* pare
 void TFNMEA_0183_Set_Access2::Set_Lang() {
     setWindowTitle(Ctx.Text(1000));
     L_SW_Desc->setText(Ctx.Text(1001));
-    Btn_OK->setText(Ctx.Text(1002));
-    Btn_Cancel->setText(Ctx.Text(1003));
-    Btn_DelRow->setText(Ctx.Text(1004));
-    Btn_InsRow->setText(Ctx.Text(1005));
-    Btn_CopyRow->setText(Ctx.Text(1006));
-    Btn_PasteRow->setText(Ctx.Text(1007));
-    Btn_DelRow->setToolTip(Ctx.Text(1010));
-    Btn_InsRow->setToolTip(Ctx.Text(1011));
-    Btn_CopyRow->setToolTip(Ctx.Text(1012));
-    Btn_PasteRow->setToolTip(Ctx.Text(1013));
+    buttons_.Set_Lang(Ctx, 1002, false);
     table_.Set_Lang(Ctx.texts);
     ASG->Refresh();
 }
 
 void TFNMEA_0183_Set_Access2::Form_Show() {
-    try {
-        table_.Load(Ctx.ws.File_NMEA_Access, Ctx.ws.File_ParGen);
-    } catch (const File_Error& e) {
-        // The window does not open on a file it cannot read.
-        Ctx.dialogs.Error(e.what());
-        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
-    }
+    Load_On_Show(*this, Ctx, [this] { table_.Load(Ctx.ws.File_NMEA_Access, Ctx.ws.File_ParGen); });
     ASG->Refresh();
 }
 
@@ -87,13 +70,8 @@ void TFNMEA_0183_Set_Access2::Btn_OKClick() {
         Ctx.dialogs.Error(error);
         return;
     }
-    try {
-        table_.Save(Ctx.ws.File_NMEA_Access);
-    } catch (const File_Error& e) {
-        Ctx.dialogs.Error(e.what());
-        return;
-    }
-    accept();
+    if (File_Step(Ctx, [this] { table_.Save(Ctx.ws.File_NMEA_Access); }))
+        accept();
 }
 
 void TFNMEA_0183_Set_Access2::Btn_DelRowClick() {

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "nmea/access_table.h"
+#include "ui/grid/table_window.h"
 #include "ui/step_window.h"
-
-class QPushButton;
 
 namespace vantorel::ui {
 
@@ -33,12 +32,7 @@ private:
 
     Access_Table table_;
     Grid_View* ASG;
-    QPushButton* Btn_DelRow;
-    QPushButton* Btn_InsRow;
-    QPushButton* Btn_CopyRow;
-    QPushButton* Btn_PasteRow;
-    QPushButton* Btn_OK;
-    QPushButton* Btn_Cancel;
+    Table_Buttons buttons_;
     bool Do_Copy = false; // kept between showings
 };
 

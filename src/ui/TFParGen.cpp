@@ -3,7 +3,7 @@
 #include "comm/pargen_check.h"
 #include "ui/dialog_service.h"
 #include "ui/grid/octet_keys.h"
-#include "util/error.h"
+#include "ui/grid/table_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -377,15 +377,10 @@ void TFParGen::Set_Lang() {
 }
 
 void TFParGen::Form_Show() {
-    try {
+    Load_On_Show(*this, Ctx, [this] {
         loaded_ = Load_ParGen(Ctx.ws.File_ParGen);
-    } catch (const File_Error& e) {
-        // The window does not open on a file it cannot read.
-        Ctx.dialogs.Error(e.what());
-        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
-        return;
-    }
-    Show_Settings(loaded_);
+        Show_Settings(loaded_);
+    });
     Move_GroupBoxs();
 }
 
@@ -470,13 +465,8 @@ void TFParGen::Btn_OKClick() {
         Ctx.dialogs.Error(error);
         return;
     }
-    try {
-        Save_ParGen(s, Ctx.ws.File_ParGen);
-    } catch (const File_Error& e) {
-        Ctx.dialogs.Error(e.what());
-        return;
-    }
-    accept();
+    if (File_Step(Ctx, [&] { Save_ParGen(s, Ctx.ws.File_ParGen); }))
+        accept();
 }
 
 } // namespace vantorel::ui

@@ -100,6 +100,17 @@ private slots:
         QVERIFY2(file.find("Position=\"1999\"") != std::string::npos, file.c_str());
     }
 
+    void a_file_that_does_not_parse_is_reported_and_the_window_stays_closed() {
+        home->Write("PROJECTS/Ship1/NMEA_0183_Set_Access.xml", "<NMEA_0183><row");
+        const std::string before = test::Read_All(ws.File_NMEA_Access);
+        TFNMEA_0183_Set_Access2 w(ctx);
+        w.show();
+        QCOMPARE(dialogs.Texts(Box_Kind::Error).size(), std::size_t{1});
+        QTRY_VERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QCOMPARE(test::Read_All(ws.File_NMEA_Access), before);
+    }
+
     void settings_window_checks_before_it_writes() {
         TFParGen w(ctx);
         w.show();
