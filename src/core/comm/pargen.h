@@ -24,6 +24,16 @@ inline constexpr std::array<std::string_view, 3> Will_QoS_Texts = {"0", "1", "2"
 // Four address octets, each as the text the user entered.
 using TOctets = std::array<std::string, 4>;
 
+// A device address with its subnet mask and optional gateway, as the sibling
+// variants' network panels hold it.
+struct TAddress {
+    TOctets IP = {"192", "168", "0", "5"};
+    TOctets SM = {"255", "255", "255", "0"};
+    bool EN_GAT = false;
+    TOctets GAT = {"192", "168", "0", "1"};
+    bool operator==(const TAddress&) const = default;
+};
+
 struct TSerial_Line {
     bool Enable = true;
     int Baud = 2; // "4800"
@@ -68,10 +78,7 @@ struct TParGen_Settings {
     } Modbus_Slave;
 
     struct TEthernet {
-        TOctets IP = {"192", "168", "0", "5"};
-        TOctets SM = {"255", "255", "255", "0"};
-        bool EN_GAT = false;
-        TOctets GAT = {"192", "168", "0", "1"};
+        TAddress Address;
         std::string TCP_Port;
         std::string UDP_Port;
         bool operator==(const TEthernet&) const = default;
@@ -112,10 +119,7 @@ struct TParGen_Settings {
     } NTP;
 
     struct TPROFINET {
-        TOctets IP = {"192", "168", "0", "5"};
-        TOctets SM = {"255", "255", "255", "0"};
-        bool EN_GAT = false;
-        TOctets GAT = {"192", "168", "0", "1"};
+        TAddress Address;
         std::string Station_Name = "devicename1";
         std::string NByte = "1438";
         bool operator==(const TPROFINET&) const = default;
@@ -130,10 +134,7 @@ struct TParGen_Settings {
     } EtherCAT_Slave;
 
     struct TEtherNetIP {
-        TOctets IP = {"192", "168", "0", "5"};
-        TOctets SM = {"255", "255", "255", "0"};
-        bool EN_GAT = false;
-        TOctets GAT = {"192", "168", "0", "1"};
+        TAddress Address;
         std::string Tunnel_Port = "44818";
         std::string NByte_In = "496";
         std::string NByte_Out = "496";
