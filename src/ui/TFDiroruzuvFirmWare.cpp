@@ -6,11 +6,17 @@
 #include "device/bank.h"
 #include "nmea/catalogue.h"
 #include "ui/TFAbout.h"
+#include "ui/TFBoot.h"
+#include "ui/TFEtherCATSlave.h"
+#include "ui/TFMQTT_Set_Topic.h"
+#include "ui/TFNMEA_0183_Set_Access2.h"
 #include "ui/TFNew_Project.h"
 #include "ui/TFOpenConf.h"
+#include "ui/TFParGen.h"
 #include "ui/TFSoftOptions.h"
 #include "ui/click_label.h"
 #include "ui/dialog_service.h"
+#include "ui/export_steps.h"
 #include "ui/step_window.h"
 #include "util/error.h"
 
@@ -227,10 +233,14 @@ void TFDiroruzuvFirmWare::Btn_Click(QPushButton* button) {
         windows_.FNMEA_0183_Set_Access2->exec();
     } else if (button == Btn_PROFINET_XML) {
         PROFINET_XML();
+    } else if (button == Btn_PROFINET_Map) {
+        ui::PROFINET_Map(Ctx);
     } else if (button == Btn_MQTT_Set_Topic) {
         windows_.FMQTT_Set_Topic->exec();
     } else if (button == Btn_EtherCAT_Set_Access) {
         windows_.FEtherCATSlave->exec();
+    } else if (button == Btn_EtherCAT_ESI_File) {
+        EtherCAT_ESI_File(Ctx);
     } else if (button == Btn_CreateBin) {
         Update_Device();
     }
@@ -249,7 +259,7 @@ void TFDiroruzuvFirmWare::Open_Project() {
 }
 
 void TFDiroruzuvFirmWare::PROFINET_XML() {
-    windows_.FProfinetFileName->exec();
+    ui::PROFINET_XML(Ctx, *windows_.FProfinetFileName);
 }
 
 void TFDiroruzuvFirmWare::Update_Device() {
@@ -261,6 +271,7 @@ void TFDiroruzuvFirmWare::Update_Device() {
         Ctx.dialogs.Error(e.what());
         return;
     }
+    windows_.FBoot->Form_Type = 1;
     windows_.FBoot->exec();
 }
 

@@ -9,10 +9,18 @@ namespace vantorel::ui {
 
 class Step_Window;
 class TFAbout;
+class TFBoot;
 class TFDiroruzuvFirmWare;
+class TFEtherCATSlave;
+class TFMQTT_Set_Topic;
+class TFNMEA_0183_Set_Access;
+class TFNMEA_0183_Set_Access2;
 class TFNew_Project;
 class TFOpenConf;
+class TFParGen;
+class TFProfinetFileName;
 class TFSoftOptions;
+class TFTopicTemplate;
 
 // The twelve windows beside the main window, created once each.
 struct Window_Set {
@@ -20,14 +28,14 @@ struct Window_Set {
     TFOpenConf* FOpenConf = nullptr;
     TFSoftOptions* FSoftOptions = nullptr;
     TFAbout* FAbout = nullptr;
-    Step_Window* FParGen = nullptr;
-    Step_Window* FNMEA_0183_Set_Access = nullptr;
-    Step_Window* FProfinetFileName = nullptr;
-    Step_Window* FBoot = nullptr;
-    Step_Window* FNMEA_0183_Set_Access2 = nullptr;
-    Step_Window* FMQTT_Set_Topic = nullptr;
-    Step_Window* FTopicTemplate = nullptr;
-    Step_Window* FEtherCATSlave = nullptr;
+    TFParGen* FParGen = nullptr;
+    TFNMEA_0183_Set_Access* FNMEA_0183_Set_Access = nullptr;
+    TFProfinetFileName* FProfinetFileName = nullptr;
+    TFBoot* FBoot = nullptr;
+    TFNMEA_0183_Set_Access2* FNMEA_0183_Set_Access2 = nullptr;
+    TFMQTT_Set_Topic* FMQTT_Set_Topic = nullptr;
+    TFTopicTemplate* FTopicTemplate = nullptr;
+    TFEtherCATSlave* FEtherCATSlave = nullptr;
 
     // The windows with language-dependent texts, in the order they take
     // their captions after a language change (About has none).

@@ -163,6 +163,39 @@ private slots:
         QCOMPARE(app.dialogs.Texts(Box_Kind::Error).size(), std::size_t(1));
     }
 
+    void export_steps_of_the_sibling_variants() {
+        test::Temp_Dir home;
+        home.Write("Vantorel.xml", Settings("Ship1", "0", "0"));
+        fs::create_directories(home / "PROJECTS" / "Ship1" / "bin");
+        Started app(home.path());
+        const fs::path conf = home / "PROJECTS" / "Ship1";
+
+        // Objects map: ".csv" added, an existing file replaced only on Yes.
+        app.dialogs.Script_Save(conf / "map");
+        app.Button("Btn_PROFINET_Map")->click();
+        QVERIFY(fs::file_size(conf / "map.csv") > 0);
+        QCOMPARE(app.dialogs.Boxes().back().Folder, conf);
+        home.Write("PROJECTS/Ship1/map.csv", "old");
+        for (Answer answer : {Answer::No, Answer::Cancel, Answer::Yes}) {
+            app.dialogs.Script_Save(conf / "map.csv");
+            app.dialogs.Script(answer);
+            app.Button("Btn_PROFINET_Map")->click();
+            QCOMPARE(test::Read_All(conf / "map.csv") == "old", answer != Answer::Yes);
+        }
+        QCOMPARE(app.dialogs.Texts(Box_Kind::Yes_No_Cancel).back(),
+                 std::string("The File already exists! Do you want to overwrite the file?"));
+
+        // ESI file: ".xml" added.
+        app.dialogs.Script_Save(conf / "slave");
+        app.Button("Btn_EtherCAT_ESI_File")->click();
+        QVERIFY(fs::file_size(conf / "slave.xml") > 0);
+
+        // A cancelled save dialog writes nothing.
+        app.dialogs.Script_Save(std::nullopt);
+        app.Button("Btn_EtherCAT_ESI_File")->click();
+        QVERIFY(app.dialogs.Texts(Box_Kind::Error).empty());
+    }
+
     void timer_runs_only_with_both_internet_options_data() {
         QTest::addColumn<QString>("internet");
         QTest::addColumn<QString>("update");

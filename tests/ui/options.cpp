@@ -7,6 +7,7 @@
 #include "ui/look.h"
 #include "ui/program.h"
 #include "ui/recording_dialog_service.h"
+#include "ui/step_window.h"
 #include "ui_test_app.h"
 
 #include <QCheckBox>
@@ -160,6 +161,29 @@ private slots:
                 std::string::npos);
         Started next(home.home.path());
         QCOMPARE(next.Main<QPushButton>("Btn_New")->text(), QStringLiteral("New Configuration"));
+    }
+
+    void every_window_takes_its_captions_from_the_picked_language() {
+        test::Temp_Dir home;
+        // A language whose every text names its own index.
+        std::string every;
+        for (int i = 0; i < UI_Texts_Table::Slot_Count; ++i)
+            every += "STR" + std::to_string(i) + " = \xC2\xB6#" + std::to_string(i) + "\xC2\xB6\n";
+        home.Write("LANGUAGE/Every.lng", every);
+        Started app(home.path());
+        app.In_Options(
+            [](QWidget& w) { QTest::mouseClick(Slot_Label(w, "Every"), Qt::LeftButton); },
+            "Btn_Cancel");
+        for (Step_Window* window : app.program.Windows().Language_Order()) {
+            QVERIFY2(window->windowTitle().startsWith('#'), qPrintable(window->objectName()));
+            QVERIFY2(window->findChild<QLabel*>("L_SW_Desc")->text().startsWith('#'),
+                     qPrintable(window->objectName()));
+        }
+        QCOMPARE(app.Main<QLabel>("L_Name_Conf")->text(), QStringLiteral("#9"));
+        QCOMPARE(app.Main<QLabel>("L_Step_4")->text(), QStringLiteral("#4"));
+        QCOMPARE(app.Main<QPushButton>("Btn_Prm_Gen")->toolTip(), QStringLiteral("#24"));
+        QCOMPARE(app.program.Main_Window().windowTitle(),
+                 QStringLiteral("Tarvex - Configurator SW40352 - NMEA 0183 / Modbus TCP Slave "));
     }
 
     void ok_stores_the_choices_and_saves_at_once() {
