@@ -38,7 +38,7 @@ Window_Set Create_Windows(App_Context& ctx, TFDiroruzuvFirmWare& main,
     w.FMQTT_Set_Topic = new TFMQTT_Set_Topic(ctx, &main);
     w.FTopicTemplate = new TFTopicTemplate(ctx, &main);
     w.FEtherCATSlave = new TFEtherCATSlave(ctx, &main);
-    w.FMQTT_Set_Topic->Set_Template_Editor(w.FTopicTemplate);
+    w.FMQTT_Set_Topic->Set_Template_Editor(*w.FTopicTemplate);
     main.Set_Windows(w);
     return w;
 }
