@@ -16,6 +16,12 @@ TFNMEA_0183_Set_Access::TFNMEA_0183_Set_Access(App_Context& ctx, QWidget* parent
     auto* layout = new QVBoxLayout(Body());
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(sga);
+    sga->Model().Set_Column_Colours({{},
+                                     Vcl_Colour(11589887),
+                                     Vcl_Colour(16710368),
+                                     Vcl_Colour(16710368),
+                                     Vcl_Colour(11075496),
+                                     Qt::white});
     connect(&sga->Model(), &Grid_Model::Cell_Changed, this,
             &TFNMEA_0183_Set_Access::sgaComboChange);
 

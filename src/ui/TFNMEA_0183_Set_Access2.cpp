@@ -20,6 +20,19 @@ TFNMEA_0183_Set_Access2::TFNMEA_0183_Set_Access2(App_Context& ctx, QWidget* pare
         return col == Col_DataField ? table_.Data_Field_Items(row)
                                     : table_.Grid().Column(col).Items;
     });
+    const QColor channel = Vcl_Colour(11075496), sentence = Vcl_Colour(16710368),
+                 operation = Vcl_Colour(11075583);
+    ASG->Model().Set_Column_Colours({{},
+                                     Vcl_Colour(11589887),
+                                     channel,
+                                     sentence,
+                                     sentence,
+                                     sentence,
+                                     operation,
+                                     operation,
+                                     operation,
+                                     Vcl_Colour(16045820),
+                                     Qt::white});
     connect(&ASG->Model(), &Grid_Model::Cell_Changed, this,
             &TFNMEA_0183_Set_Access2::ASGComboChange);
 

@@ -8,6 +8,7 @@
 
 using namespace vantorel;
 using vantorel::ui::Grid_Model;
+using vantorel::ui::Vcl_Colour;
 
 namespace {
 
@@ -68,6 +69,12 @@ private slots:
         QVERIFY(!model.headerData(2, Qt::Horizontal, Qt::ToolTipRole).isValid());
         QCOMPARE(model.headerData(2, Qt::Vertical, Qt::DisplayRole).toString(), "3");
         QCOMPARE(model.data(model.index(0, 2), Qt::DisplayRole).toString(), "Pump");
+
+        // Column colours are VCL colour values (blue in the high byte).
+        model.Set_Column_Colours({{}, {}, Vcl_Colour(11589887)});
+        QCOMPARE(model.data(model.index(2, 1), Qt::BackgroundRole).value<QColor>(),
+                 QColor(255, 216, 176));
+        QVERIFY(!model.data(model.index(2, 2), Qt::BackgroundRole).isValid());
 
         // A renamed header shows after a refresh, the hidden value stays.
         table.Column(3).Header = "Nome";

@@ -49,6 +49,11 @@ QVariant Grid_Model::data(const QModelIndex& index, int role) const {
         if (table_.Kind() == Grid_Kind::String_Grid)
             return cell.Checked ? Qt::Checked : Qt::Unchecked;
         return cell.Text == "Y" ? Qt::Checked : Qt::Unchecked;
+    case Qt::BackgroundRole:
+        if (static_cast<std::size_t>(col) < colours_.size() &&
+            colours_[static_cast<std::size_t>(col)].isValid())
+            return colours_[static_cast<std::size_t>(col)];
+        return {};
     default:
         return {};
     }

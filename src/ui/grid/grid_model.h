@@ -3,6 +3,8 @@
 #include "text/grid_table.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
+#include <vector>
 
 namespace vantorel::ui {
 
@@ -32,6 +34,9 @@ public:
     // or any cell of a column grid's check-box column.
     bool Is_Check_Cell(int table_row, int table_col) const;
 
+    // Cell background per table column; an invalid colour keeps the view's.
+    void Set_Column_Colours(std::vector<QColor> colours) { colours_ = std::move(colours); }
+
     // Tells the views that any cell or header may have changed in the table
     // (after a row routine, a load or a language change).
     void Refresh();
@@ -42,6 +47,12 @@ signals:
 
 private:
     Grid_Table& table_;
+    std::vector<QColor> colours_;
 };
+
+// A colour given as a VCL colour value (0x00BBGGRR).
+inline QColor Vcl_Colour(int value) {
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
 
 } // namespace vantorel::ui
