@@ -35,9 +35,12 @@ TFMQTT_Set_Topic::TFMQTT_Set_Topic(App_Context& ctx, QWidget* parent)
     auto* layout = new QVBoxLayout(Body());
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(PageControl1);
-    for (Grid_View* grid : {ACG_Pub, ACG_Sub})
+    for (Grid_View* grid : {ACG_Pub, ACG_Sub}) {
         connect(grid, &QAbstractItemView::doubleClicked, this,
                 [this, grid](const QModelIndex& index) { ACG_MQTT_DblClickCell(*grid, index); });
+        grid->Set_Double_Click_Owner(
+            [this, grid](int, int col) { return col == Template_Col(*grid); });
+    }
 
     buttons_ = Table_Buttons::Create([this](const char* name) { return Add_Button(name); });
     connect(buttons_.Btn_DelRow, &QPushButton::clicked, this, &TFMQTT_Set_Topic::Btn_DelRowClick);
@@ -84,10 +87,13 @@ Grid_View& TFMQTT_Set_Topic::Active_Grid() {
 void TFMQTT_Set_Topic::ACG_MQTT_DblClickCell(Grid_View& grid, const QModelIndex& index) {
     const int row = Grid_Model::Table_Row(index);
     const int col = Grid_Model::Table_Col(index);
-    const bool publish = &grid == ACG_Pub;
-    const Topic_Table& table = publish ? topics_.Pub : topics_.Sub;
-    if (col == table.Grid_Col(publish ? int{Pub_Template} : int{Sub_Template}))
+    if (col == Template_Col(grid))
         Show_Form_Topic(grid, row, col, true);
+}
+
+int TFMQTT_Set_Topic::Template_Col(const Grid_View& grid) const {
+    return &grid == ACG_Pub ? topics_.Pub.Grid_Col(Pub_Template)
+                            : topics_.Sub.Grid_Col(Sub_Template);
 }
 
 void TFMQTT_Set_Topic::Show_Form_Topic(Grid_View& grid, int row, int col, bool is_template) {

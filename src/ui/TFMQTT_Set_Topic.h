@@ -32,6 +32,7 @@ protected:
 private:
     bool Publish_Shown() const;
     Grid_View& Active_Grid();
+    int Template_Col(const Grid_View& grid) const;
     void ACG_MQTT_DblClickCell(Grid_View& grid, const QModelIndex& index);
     void Show_Form_Topic(Grid_View& grid, int row, int col, bool is_template);
     void Btn_OKClick();

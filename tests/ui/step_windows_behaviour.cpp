@@ -13,6 +13,7 @@
 #include "ui/recording_dialog_service.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -201,8 +202,11 @@ private slots:
                 editor.RE_TopicTemplate->setPlainText("T=$VALUE$");
                 editor.findChild<QPushButton*>(ok ? "Btn_OK" : "Btn_Cancel")->click();
             });
-            emit grid->doubleClicked(grid->Model().Cell_Index(1, col));
+            const QRect cell = grid->visualRect(grid->Model().Cell_Index(1, col));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
             QCOMPARE(w.Topics().Pub.Grid().Text(1, col), ok ? "T=$VALUE$" : "$VALUE$");
+            QVERIFY(grid->findChild<QComboBox*>() == nullptr); // no cell editor as well
         }
     }
 

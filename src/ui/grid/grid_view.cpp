@@ -92,6 +92,13 @@ void Grid_View::currentChanged(const QModelIndex& current, const QModelIndex& pr
         Table().Set_Current(Grid_Model::Table_Row(current), Grid_Model::Table_Col(current));
 }
 
+bool Grid_View::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (trigger == DoubleClicked && double_click_owner_ &&
+        double_click_owner_(Grid_Model::Table_Row(index), Grid_Model::Table_Col(index)))
+        return false;
+    return QTableView::edit(index, trigger, event);
+}
+
 QWidget* Grid_Page(const char* name, Grid_View* grid) {
     auto* page = new QWidget;
     page->setObjectName(QString::fromLatin1(name));

@@ -6,6 +6,7 @@
 #include "ui/grid/grid_model.h"
 
 #include <QTableView>
+#include <functional>
 
 namespace vantorel::ui {
 
@@ -17,6 +18,8 @@ class Grid_View : public QTableView {
     Q_OBJECT
 public:
     Grid_View(Grid_Table& table, const Workspace& ws, QWidget* parent = nullptr);
+
+    using QTableView::edit;
 
     Grid_Table& Table() { return model_->Table(); }
     Grid_Model& Model() { return *model_; }
@@ -32,9 +35,16 @@ public:
     // included, without margin; only with the auto-size option on.
     void Auto_Size_Col(int table_col);
 
+    // Cells (table coordinates) whose double click the window handles itself:
+    // the view opens no cell editor there.
+    void Set_Double_Click_Owner(std::function<bool(int table_row, int table_col)> owner) {
+        double_click_owner_ = std::move(owner);
+    }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
     // Enter with the jump option on: moves the current cell; true when the
@@ -45,6 +55,7 @@ private:
     const Workspace& ws_;
     Grid_Model* model_;
     Grid_Delegate* delegate_;
+    std::function<bool(int, int)> double_click_owner_;
 };
 
 // A tab page, named name, that holds only the grid.
