@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTimer>
+#include <optional>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -27,23 +28,40 @@ int main(int argc, char** argv) {
     const QCommandLineOption quit_when_shown(
         {QStringLiteral("quit-when-shown")},
         QStringLiteral("Quit as soon as the main window is shown (start-up timing)."));
-    parser.addOptions({home, screenshot, quit_when_shown});
+    const QCommandLineOption quit_when_ready(
+        {QStringLiteral("quit-when-ready")},
+        QStringLiteral("Quit once every window has been created (start-up timing)."));
+    parser.addOptions({home, screenshot, quit_when_shown, quit_when_ready});
     parser.process(app);
 
     vantorel::ui::Apply_Look(app);
     vantorel::ui::Dialog_Service dialogs;
-    vantorel::Curl_Http_Get http;
-    vantorel::ui::Program program(vantorel::Program_Folder(parser.value(home).toStdString()),
-                                  dialogs, [&http] { return vantorel::Check_Version(http); });
+    // Made at the first version check: starting the HTTP library costs time.
+    std::optional<vantorel::Curl_Http_Get> http;
+    vantorel::ui::Program program(
+        vantorel::Program_Folder(parser.value(home).toStdString()), dialogs,
+        [&http] {
+            if (!http)
+                http.emplace();
+            return vantorel::Check_Version(*http);
+        },
+        vantorel::ui::Program::Windows_At::Later);
     auto& window = program.Main_Window();
     window.show();
+    if (parser.isSet(quit_when_shown)) {
+        QTimer::singleShot(0, &app, &QApplication::quit);
+        return QApplication::exec();
+    }
+    // The other windows are created in the first turn of the event loop, so
+    // that the main window shows without waiting for them.
+    QTimer::singleShot(0, &window, [&program] { program.Create_Windows(); });
 
     if (parser.isSet(screenshot)) {
         QTimer::singleShot(300, &window, [&window, file = parser.value(screenshot)] {
             window.grab().save(file);
             QApplication::quit();
         });
-    } else if (parser.isSet(quit_when_shown)) {
+    } else if (parser.isSet(quit_when_ready)) {
         QTimer::singleShot(0, &app, &QApplication::quit);
     }
     return QApplication::exec();

@@ -208,6 +208,8 @@ void TFDiroruzuvFirmWare::Change_Language() {
 }
 
 void TFDiroruzuvFirmWare::Btn_Click(QPushButton* button) {
+    if (windows_.FNew_Project == nullptr)
+        return; // the windows are being created after the first showing
     if (button == Btn_New) {
         Create_New_Project();
     } else if (button == Btn_Open) {

@@ -86,9 +86,9 @@ void TFSoftOptions::Build_Language_Page(QWidget* page) {
     }
     L_Page_Lang = new QLabel(page);
     L_Page_Lang->setObjectName(QStringLiteral("L_Page_Lang"));
-    L_Page_Lang->setGeometry(24, 212, 200, 20);
-    Btn_Prev = Page_Button(page, "Btn_Prev", {254, 206, 100, 28});
-    Btn_Next = Page_Button(page, "Btn_Next", {364, 206, 100, 28});
+    L_Page_Lang->setGeometry(24, 198, 200, 20);
+    Btn_Prev = Page_Button(page, "Btn_Prev", {254, 194, 100, 26});
+    Btn_Next = Page_Button(page, "Btn_Next", {364, 194, 100, 26});
     connect(Btn_Prev, &QPushButton::clicked, this, [this] { Btn_NextClick(false); });
     connect(Btn_Next, &QPushButton::clicked, this, [this] { Btn_NextClick(true); });
 }

@@ -19,8 +19,15 @@ class Dialog_Service;
 // then the other twelve windows.
 class Program {
 public:
+    enum class Windows_At { Start, Later };
+
+    // With Windows_At::Later the twelve windows wait for Create_Windows, so
+    // that the main window can be shown first.
     Program(const std::filesystem::path& exe_dir, Dialog_Service& dialogs,
-            std::function<bool()> check_version);
+            std::function<bool()> check_version, Windows_At windows_at = Windows_At::Start);
+
+    // Creates the twelve windows in their order, once.
+    void Create_Windows();
 
     TFDiroruzuvFirmWare& Main_Window() { return *main_; }
     const Window_Set& Windows() const { return main_->Windows(); }
@@ -31,6 +38,7 @@ private:
     UI_Texts_Table texts_;
     Row_Clipboard clipboard_;
     App_Context ctx_;
+    std::function<bool()> check_version_;
     std::unique_ptr<TFDiroruzuvFirmWare> main_;
 };
 

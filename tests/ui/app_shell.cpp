@@ -91,6 +91,19 @@ private slots:
                                      "TFTopicTemplate", "TFEtherCATSlave"}));
     }
 
+    void windows_can_follow_the_first_showing() {
+        test::Temp_Dir home;
+        Recording_Dialog_Service dialogs;
+        Program program(
+            home.path(), dialogs, [] { return false; }, Program::Windows_At::Later);
+        QVERIFY(program.Main_Window().findChildren<QDialog*>().isEmpty());
+        program.Main_Window().findChild<QPushButton*>("Btn_Prm_Gen")->click(); // ignored
+        QVERIFY(dialogs.Boxes().empty());
+        program.Create_Windows();
+        program.Create_Windows();
+        QCOMPARE(program.Main_Window().findChildren<QDialog*>().size(), qsizetype(12));
+    }
+
     void every_step_needs_an_open_configuration_data() {
         QTest::addColumn<QString>("button");
         for (const char* name : {"Btn_Prm_Gen", "Btn_NMEA0183_Access", "Btn_CreateBin",
