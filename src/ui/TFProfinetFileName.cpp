@@ -1,5 +1,7 @@
 #include "ui/TFProfinetFileName.h"
 
+#include "profinet/gsdml_name.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,12 +22,12 @@ QLabel* Named_Label(const char* name, const QString& text = {}) {
 TFProfinetFileName::TFProfinetFileName(App_Context& ctx, QWidget* parent, QDate start_date)
     : Step_Window(ctx, "TFProfinetFileName", parent), L_Select_Name(Named_Label("L_Select_Name")),
       L_FixPart_1(Named_Label("L_FixPart_1")),
-      L_XML_Fix1(Named_Label("L_XML_Fix1", QStringLiteral("GSDML-V2.25-Tarvex-"))),
+      L_XML_Fix1(Named_Label("L_XML_Fix1", QString::fromStdString(std::string(GSDML_First_Part)))),
       L_UsedPart(Named_Label("L_UsedPart")), E_XML_User(new QLineEdit),
       L_FixPart_2(Named_Label("L_FixPart_2")),
-      L_XML_Fix2(Named_Label("L_XML_Fix2", QLatin1Char('-') +
-                                               start_date.toString(QStringLiteral("yyyyMMdd")) +
-                                               QStringLiteral(".xml"))) {
+      L_XML_Fix2(Named_Label("L_XML_Fix2",
+                             QString::fromStdString(GSDML_Last_Part(
+                                 start_date.year(), start_date.month(), start_date.day())))) {
     E_XML_User->setObjectName(QStringLiteral("E_XML_User"));
     auto* grid = new QGridLayout(Body());
     grid->setContentsMargins(16, 12, 16, 12);
@@ -62,11 +64,8 @@ void TFProfinetFileName::Set_Lang() {
 }
 
 void TFProfinetFileName::Btn_OK_Click() {
-    const QString user = E_XML_User->text();
-    QString middle;
-    if (!user.trimmed().isEmpty())
-        middle = user.startsWith(QLatin1Char('_')) ? user : QLatin1Char('_') + user;
-    Name_File_XML = L_XML_Fix1->text() + middle + L_XML_Fix2->text();
+    Name_File_XML = QString::fromStdString(
+        Compose_GSDML_Name(E_XML_User->text().toStdString(), L_XML_Fix2->text().toStdString()));
     accept();
 }
 

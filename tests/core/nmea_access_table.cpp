@@ -406,6 +406,19 @@ TEST(AccessTablePosition, ProposalFollowsTheNearestCompleteRuleAbove) {
     }
 }
 
+// The grid's editor writes the pick into the cell first and hands the cell's
+// own text over.
+TEST(AccessTablePosition, PickedTextMayBeTheCellItself) {
+    Access_Table t;
+    t.Grid().Set_Text(1, Col_Sentence, "GGA");
+    t.Sentence_Picked(1, t.Grid().Text(1, Col_Sentence));
+    EXPECT_EQ(t.Grid().Text(1, Col_Sentence), "GGA");
+    EXPECT_EQ(t.Grid().Text(1, Col_Position), "1");
+    t.Grid().Set_Text(1, Col_DataField, "Latitude, Minutes [floating point]");
+    t.Data_Field_Picked(1, t.Grid().Text(1, Col_DataField));
+    EXPECT_EQ(t.Grid().Text(1, Col_Position), "0");
+}
+
 TEST(AccessTablePosition, SkipsDisabledAndIncompleteRows) {
     Access_Table t;
     Put(t, 1, {.sentence = "GGA", .field = "Latitude, Minutes [floating point]", .position = "10"});

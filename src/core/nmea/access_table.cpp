@@ -230,16 +230,18 @@ std::vector<std::string> Access_Table::Data_Field_Items(int row) const {
     return items;
 }
 
-void Access_Table::Sentence_Picked(int row, std::string_view sentence) {
-    grid_.Set_Text(row, Col_Sentence, std::string(sentence));
+// The picked texts are taken by value: callers may pass a view of the very
+// cell these routines overwrite.
+void Access_Table::Sentence_Picked(int row, std::string sentence) {
+    grid_.Set_Text(row, Col_Sentence, sentence);
     const std::vector<TFieldSentence>& fields = Sentence_Fields(Find_Sentence(sentence));
     grid_.Set_Text(row, Col_DataField, fields.empty() ? std::string() : fields.front().Field);
     Set_Index_State(row);
     Set_Position(row, sentence, grid_.Text(row, Col_DataField));
 }
 
-void Access_Table::Data_Field_Picked(int row, std::string_view data_field) {
-    grid_.Set_Text(row, Col_DataField, std::string(data_field));
+void Access_Table::Data_Field_Picked(int row, std::string data_field) {
+    grid_.Set_Text(row, Col_DataField, data_field);
     Set_Position(row, grid_.Text(row, Col_Sentence), data_field);
 }
 

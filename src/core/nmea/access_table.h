@@ -80,9 +80,9 @@ public:
     // The descriptions offered for the row's data field: those of its sentence.
     std::vector<std::string> Data_Field_Items(int row) const;
     // A sentence picked from the list: first field, Index state, position.
-    void Sentence_Picked(int row, std::string_view sentence);
+    void Sentence_Picked(int row, std::string sentence);
     // A data field picked from the list: the position follows.
-    void Data_Field_Picked(int row, std::string_view data_field);
+    void Data_Field_Picked(int row, std::string data_field);
 
 private:
     bool Enabled(int row) const { return grid_.Checked(row, Col_Enable); }
