@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTimer>
-#include <optional>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -36,15 +35,10 @@ int main(int argc, char** argv) {
 
     vantorel::ui::Apply_Look(app);
     vantorel::ui::Dialog_Service dialogs;
-    // Made at the first version check: starting the HTTP library costs time.
-    std::optional<vantorel::Curl_Http_Get> http;
+    vantorel::Curl_Http_Get http;
     vantorel::ui::Program program(
         vantorel::Program_Folder(parser.value(home).toStdString()), dialogs,
-        [&http] {
-            if (!http)
-                http.emplace();
-            return vantorel::Check_Version(*http);
-        },
+        [&http] { return vantorel::Check_Version(http); },
         vantorel::ui::Program::Windows_At::Later);
     auto& window = program.Main_Window();
     window.show();

@@ -1,6 +1,7 @@
 #include "platform/curl_http_get.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <memory>
 #include <mutex>
 
@@ -10,6 +11,48 @@ namespace {
 
 // The reply is one short line; a larger body is no version reply.
 constexpr std::size_t Max_Body = 64 * 1024;
+
+// libcurl and the TLS, Kerberos and LDAP libraries behind it are loaded at the
+// first version check, not at every start of the program.
+constexpr const char* Curl_Library = "libcurl.so.4";
+
+struct Curl_Api {
+    decltype(&curl_global_init) global_init = nullptr;
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_perform) easy_perform = nullptr;
+    decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&curl_slist_append) slist_append = nullptr;
+    decltype(&curl_slist_free_all) slist_free_all = nullptr;
+};
+
+template <typename F> bool Bind(void* library, const char* name, F& f) {
+    f = reinterpret_cast<F>(dlsym(library, name));
+    return f != nullptr;
+}
+
+// The loaded library, or nullptr when it is not installed; loaded once.
+const Curl_Api* Curl() {
+    static const std::unique_ptr<Curl_Api> api = []() -> std::unique_ptr<Curl_Api> {
+        void* library = dlopen(Curl_Library, RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr)
+            return nullptr;
+        auto a = std::make_unique<Curl_Api>();
+        const bool bound = Bind(library, "curl_global_init", a->global_init) &&
+                           Bind(library, "curl_easy_init", a->easy_init) &&
+                           Bind(library, "curl_easy_cleanup", a->easy_cleanup) &&
+                           Bind(library, "curl_easy_setopt", a->easy_setopt) &&
+                           Bind(library, "curl_easy_perform", a->easy_perform) &&
+                           Bind(library, "curl_easy_getinfo", a->easy_getinfo) &&
+                           Bind(library, "curl_slist_append", a->slist_append) &&
+                           Bind(library, "curl_slist_free_all", a->slist_free_all);
+        if (!bound || a->global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            return nullptr;
+        return a;
+    }();
+    return api.get();
+}
 
 std::size_t Append_Body(char* data, std::size_t size, std::size_t count, void* user) {
     auto* body = static_cast<std::string*>(user);
@@ -22,34 +65,35 @@ std::size_t Append_Body(char* data, std::size_t size, std::size_t count, void* u
 
 } // namespace
 
-Curl_Http_Get::Curl_Http_Get(std::chrono::milliseconds timeout) : timeout_(timeout) {
-    static std::once_flag init;
-    std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+Curl_Http_Get::Curl_Http_Get(std::chrono::milliseconds timeout) : timeout_(timeout) {}
 
 std::string Curl_Http_Get::Get(const std::string& url) {
-    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(),
-                                                                   curl_easy_cleanup);
+    const Curl_Api* api = Curl();
+    if (api == nullptr)
+        return {};
+    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(api->easy_init(),
+                                                                   api->easy_cleanup);
     if (!curl)
         return {};
     const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(
-        curl_slist_append(nullptr, (std::string("Accept: ") + Accept).c_str()),
-        curl_slist_free_all);
+        api->slist_append(nullptr, (std::string("Accept: ") + Accept).c_str()),
+        api->slist_free_all);
     std::string body;
     CURL* h = curl.get();
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
-    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(h, CURLOPT_USERAGENT, User_Agent);
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout_.count()));
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, Append_Body);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
+    const auto set = api->easy_setopt;
+    set(h, CURLOPT_URL, url.c_str());
+    set(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    set(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+    set(h, CURLOPT_HTTPGET, 1L);
+    set(h, CURLOPT_USERAGENT, User_Agent);
+    set(h, CURLOPT_HTTPHEADER, headers.get());
+    set(h, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout_.count()));
+    set(h, CURLOPT_NOSIGNAL, 1L);
+    set(h, CURLOPT_WRITEFUNCTION, Append_Body);
+    set(h, CURLOPT_WRITEDATA, &body);
     long status = 0;
-    if (curl_easy_perform(h) != CURLE_OK ||
-        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status < 200 ||
+    if (api->easy_perform(h) != CURLE_OK ||
+        api->easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status < 200 ||
         status > 299)
         return {};
     return body;
