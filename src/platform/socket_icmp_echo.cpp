@@ -1,5 +1,7 @@
 #include "platform/socket_icmp_echo.h"
 
+#include "text/ip_address.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -13,26 +15,12 @@ namespace vantorel {
 
 namespace {
 
-// Four decimal octets from 0 to 255, nothing else (no names, no octal or hex
-// forms, no blanks).
 std::optional<in_addr> Parse_Octets(const std::string& host) {
-    std::uint32_t address = 0;
-    std::size_t pos = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (i > 0 && (pos >= host.size() || host[pos++] != '.'))
-            return std::nullopt;
-        std::uint32_t octet = 0;
-        std::size_t digits = 0;
-        for (; pos < host.size() && host[pos] >= '0' && host[pos] <= '9'; ++pos, ++digits)
-            octet = octet * 10 + static_cast<std::uint32_t>(host[pos] - '0');
-        if (digits == 0 || digits > 3 || octet > 255)
-            return std::nullopt;
-        address = address << 8 | octet;
-    }
-    if (pos != host.size())
+    const auto octets = Parse_Four_Octets(host);
+    if (!octets)
         return std::nullopt;
     in_addr out{};
-    out.s_addr = htonl(address);
+    std::memcpy(&out.s_addr, octets->data(), 4); // network order is first octet first
     return out;
 }
 
