@@ -253,6 +253,8 @@ private:
     Transfer_Result result_;
 };
 
+} // namespace
+
 const char* Phase_Text(Phase phase) {
     switch (phase) {
     case Phase::Start:
@@ -268,8 +270,6 @@ const char* Phase_Text(Phase phase) {
     }
     return "";
 }
-
-} // namespace
 
 Transfer_Result Send_File(Datagram_Link& link, const File_Job& job, const Transfer_Options& options,
                           const Progress_Callback& progress) {

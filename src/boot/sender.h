@@ -53,6 +53,9 @@ struct Progress {
     std::uint64_t done = 0;
     std::uint64_t total = 0;
 };
+// The phase in words: "writing", "reading back", ...
+const char* Phase_Text(Phase phase);
+
 using Progress_Callback = std::function<void(const Progress&)>;
 
 struct Transfer_Result {
