@@ -29,7 +29,7 @@ Options:
   --fast           replay files as fast as possible
   --listen ADDRESS serve Modbus TCP on ADDRESS (default 127.0.0.1)
   --port N         Modbus TCP port instead of the image's (0: a free port, printed)
-  --boot-port N    boot protocol port on 127.0.0.1 (0: a free port, printed)
+  --boot-port N    boot protocol port on 127.0.0.1 (default 2008; 0: a free port, printed)
   --monitor        print each rule's value as it changes
   --json           the same as one JSON object per line
   --help           this text

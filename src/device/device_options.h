@@ -7,6 +7,9 @@
 // The command line of vantorel-device.
 namespace vantorel::emu {
 
+// The boot loader's port, as the updater's parameter file names it.
+inline constexpr int Default_Boot_Port = 2008;
+
 struct Device_Options {
     std::string bank;
     std::array<std::string, 3> sources; // by channel code; empty: no input

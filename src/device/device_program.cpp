@@ -1,7 +1,9 @@
 #include "device_program.h"
 
+#include "app/build_constants.h"
 #include "device/bank_decode.h"
 #include "nmea/catalogue.h"
+#include "util/int_conv.h"
 #include "util/json.h"
 
 #include <chrono>
@@ -91,11 +93,18 @@ Device_Program::Device_Program(const Device_Options& options, const bank::Image&
         }
         std::fprintf(info_, "%s: %s\n", name.c_str(), inputs_[ch]->Describe().c_str());
     }
+    const auto protection = static_cast<std::uint32_t>(Str_To_Int_Def(build::Boot_Protection, 0));
+    store_ = std::make_unique<Emulator_Store>(
+        protection, [this](const bank::Image& image) { Apply_Image(image); }, info_);
+    boot_ = std::make_unique<Boot_Server>(options.boot_port.value_or(Default_Boot_Port), reactor_,
+                                          *store_);
+    std::fprintf(info_, "boot protocol: 127.0.0.1:%d\n", boot_->Port());
     std::fprintf(info_, "Modbus TCP: %s:%d\n", options.listen.c_str(), modbus_->Port());
     std::fflush(info_);
 }
 
 Device_Program::~Device_Program() {
+    boot_.reset();
     for (auto& input : inputs_)
         input.reset();
     modbus_.reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "boot_server.h"
 #include "convert/rule_converter.h"
 #include "device_options.h"
 #include "inputs.h"
@@ -41,6 +42,8 @@ private:
     std::unique_ptr<Converter> converter_;
     std::unique_ptr<Modbus_Slave> modbus_;
     std::array<std::unique_ptr<Input>, 3> inputs_;
+    std::unique_ptr<Emulator_Store> store_;
+    std::unique_ptr<Boot_Server> boot_;
     int signal_fd_ = -1;
 };
 

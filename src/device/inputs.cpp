@@ -2,6 +2,7 @@
 
 #include "convert/line_splitter.h"
 #include "convert/nmea_sentence.h"
+#include "local_socket.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -51,32 +52,6 @@ struct Stream {
         splitter.Feed(bytes, sink.line, sink.too_long);
     }
 };
-
-int Local_Socket(int type, int port, const std::string& source) {
-    const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0)
-        throw std::runtime_error(Error_Text(source));
-    const int one = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<std::uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) < 0 ||
-        (type == SOCK_STREAM && ::listen(fd, 8) < 0)) {
-        const std::string message = Error_Text(source);
-        ::close(fd);
-        throw std::runtime_error(message);
-    }
-    return fd;
-}
-
-int Bound_Port(int fd) {
-    sockaddr_in a{};
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    return ntohs(a.sin_port);
-}
 
 int Port_Of(std::string_view text, const std::string& source) {
     int port = -1;
