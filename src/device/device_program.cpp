@@ -180,9 +180,9 @@ void Device_Program::On_Value(const Value_Event& e) {
                         static_cast<std::size_t>(e.rule.format.size));
     if (!e.changed || (!options_.monitor && !options_.json))
         return;
-    const std::string value = Value_Text(e.value);
+    const std::string value = e.Value_Text();
     if (options_.json) {
-        const bool number = std::holds_alternative<double>(e.value);
+        const bool number = e.is_number;
         std::printf("{\"rule\":%d,\"sentence\":%s,\"field\":%s,\"position\":%d,\"raw\":%s,"
                     "\"value\":%s,\"time\":\"%s\"}\n",
                     e.rule.slot + 1, Json_String(e.rule.sentence_id).c_str(),

@@ -7,9 +7,9 @@
 namespace vantorel::emu {
 namespace {
 
-std::vector<std::uint8_t> Bytes(const Value& v, Field_Format f, std::uint8_t swaps = 0) {
+std::vector<std::uint8_t> Bytes(double v, Field_Format f, std::uint8_t swaps = 0) {
     std::vector<std::uint8_t> out(static_cast<std::size_t>(f.size));
-    Encode(v, f, swaps, out);
+    Encode_Number(v, f, swaps, out);
     return out;
 }
 
@@ -39,63 +39,45 @@ TEST(ValueEncoding, FormatsFromTheTypeTags) {
 }
 
 TEST(ValueEncoding, ReadsTheParts) {
-    const Field_Format whole{Value_Kind::Unsigned, 2};
-    const Field_Format real{Value_Kind::Float, 4};
     struct Case {
         const char* text;
         Field_Part part;
-        Field_Format format;
         double value;
     } const cases[] = {
-        {"123519.25", Field_Part::Hours, whole, 12},
-        {"123519.25", Field_Part::Minutes, whole, 35},
-        {"123519.25", Field_Part::Seconds, whole, 19},
-        {"123519.25", Field_Part::Fraction, whole, 25},
-        {"123519", Field_Part::Fraction, whole, 0},
-        {"4807.038", Field_Part::Degrees, whole, 48},
-        {"01131.500", Field_Part::Degrees, whole, 11},
-        {"01131.500", Field_Part::Angle_Minutes, real, 31.5},
-        {"230394", Field_Part::Day, whole, 23},
-        {"230394", Field_Part::Month, whole, 3},
-        {"230394", Field_Part::Year, whole, 1994},
-        {"120125", Field_Part::Year, whole, 2025},
-        {"-12.5", Field_Part::Whole, real, -12.5},
-        {"+3", Field_Part::Whole, real, 3},
-        {"ff01", Field_Part::Hex, whole, 0xFF01},
+        {"123519.25", Field_Part::Hours, 12},   {"123519.25", Field_Part::Minutes, 35},
+        {"123519.25", Field_Part::Seconds, 19}, {"123519.25", Field_Part::Fraction, 25},
+        {"123519", Field_Part::Fraction, 0},    {"4807.038", Field_Part::Degrees, 48},
+        {"01131.500", Field_Part::Degrees, 11}, {"01131.500", Field_Part::Angle_Minutes, 31.5},
+        {"230394", Field_Part::Day, 23},        {"230394", Field_Part::Month, 3},
+        {"230394", Field_Part::Year, 1994},     {"120125", Field_Part::Year, 2025},
+        {"-12.5", Field_Part::Whole, -12.5},    {"+3", Field_Part::Whole, 3},
+        {"ff01", Field_Part::Hex, 0xFF01},
     };
     for (const auto& c : cases) {
-        const auto v = Read_Value(c.text, c.part, c.format);
+        const auto v = Read_Number(c.text, c.part);
         ASSERT_TRUE(v.has_value()) << c.text;
-        EXPECT_DOUBLE_EQ(std::get<double>(*v), c.value) << c.text;
+        EXPECT_DOUBLE_EQ(*v, c.value) << c.text;
     }
     for (const char* bad : {"", "12a", "1e5", "nan", "inf", "-", "1.2.3"})
-        EXPECT_FALSE(Read_Value(bad, Field_Part::Whole, real).has_value()) << bad;
-    EXPECT_FALSE(Read_Value("1235", Field_Part::Hours, whole).has_value());
-    EXPECT_FALSE(Read_Value("12x519", Field_Part::Minutes, whole).has_value());
-}
-
-TEST(ValueEncoding, TextsAreCutToTheirSize) {
-    const auto v = Read_Value("W84-LONG", Field_Part::Whole, {Value_Kind::Text, 3});
-    EXPECT_EQ(std::get<std::string>(*v), "W84");
-    EXPECT_EQ(
-        std::get<std::string>(*Read_Value("North", Field_Part::Whole, {Value_Kind::Character, 1})),
-        "N");
+        EXPECT_FALSE(Read_Number(bad, Field_Part::Whole).has_value()) << bad;
+    EXPECT_FALSE(Read_Number("1235", Field_Part::Hours).has_value());
+    EXPECT_FALSE(Read_Number("12x519", Field_Part::Minutes).has_value());
+    EXPECT_FALSE(Read_Number("xyz", Field_Part::Hex).has_value());
 }
 
 TEST(ValueEncoding, PostOperations) {
-    EXPECT_DOUBLE_EQ(std::get<double>(Post_Operate(1234.0, 0)), 1234);
-    EXPECT_DOUBLE_EQ(std::get<double>(Post_Operate(1234.0, 2)), 12.34);
-    EXPECT_DOUBLE_EQ(std::get<double>(Post_Operate(1234.0, 4)), 0.1234);
-    EXPECT_DOUBLE_EQ(std::get<double>(Post_Operate(12.5, 5)), 125);
-    EXPECT_DOUBLE_EQ(std::get<double>(Post_Operate(12.5, 8)), 125000);
-    EXPECT_DOUBLE_EQ(std::get<double>(Post_Operate(12.5, 9)), 12.5); // unknown code
-    EXPECT_EQ(std::get<std::string>(Post_Operate(std::string("N"), 6)), "N");
+    EXPECT_DOUBLE_EQ(Post_Operate(1234.0, 0), 1234);
+    EXPECT_DOUBLE_EQ(Post_Operate(1234.0, 2), 12.34);
+    EXPECT_DOUBLE_EQ(Post_Operate(1234.0, 4), 0.1234);
+    EXPECT_DOUBLE_EQ(Post_Operate(12.5, 5), 125);
+    EXPECT_DOUBLE_EQ(Post_Operate(12.5, 8), 125000);
+    EXPECT_DOUBLE_EQ(Post_Operate(12.5, 9), 12.5); // unknown code
 }
 
 TEST(ValueEncoding, BytesMostSignificantFirstThenSwaps) {
     using B = std::vector<std::uint8_t>;
     const Field_Format u2{Value_Kind::Unsigned, 2}, u4{Value_Kind::Unsigned, 4},
-        s1{Value_Kind::Signed, 1}, f4{Value_Kind::Float, 4}, t3{Value_Kind::Text, 3};
+        s1{Value_Kind::Signed, 1}, f4{Value_Kind::Float, 4};
     EXPECT_EQ(Bytes(0x1234 * 1.0, u2), (B{0x12, 0x34}));
     EXPECT_EQ(Bytes(0x1234 * 1.0, u2, 1), (B{0x34, 0x12}));
     EXPECT_EQ(Bytes(0x12345678 * 1.0, u4), (B{0x12, 0x34, 0x56, 0x78}));
@@ -107,7 +89,11 @@ TEST(ValueEncoding, BytesMostSignificantFirstThenSwaps) {
     EXPECT_EQ(Bytes(2.5, u2), (B{0x00, 0x03}));     // rounded half away from zero
     EXPECT_EQ(Bytes(70000.0, u2), (B{0xFF, 0xFF})); // held within the width
     EXPECT_EQ(Bytes(-70000.0, u2), (B{0x80, 0x00}));
-    EXPECT_EQ(Bytes(std::string("AB"), t3), (B{'A', 'B', 0}));
+    std::vector<std::uint8_t> text(3);
+    Encode_Text("ABCD", 0, text);
+    EXPECT_EQ(text, (B{'A', 'B', 'C'}));
+    Encode_Text("AB", 0, text);
+    EXPECT_EQ(text, (B{'A', 'B', 0}));
 }
 
 TEST(ValueEncoding, DecodeUndoesEncode) {
@@ -120,19 +106,19 @@ TEST(ValueEncoding, DecodeUndoesEncode) {
         for (std::uint8_t swaps = 0; swaps < 4; ++swaps) {
             const double v = f.kind == Value_Kind::Signed ? -7 : 100.5;
             std::vector<std::uint8_t> b(static_cast<std::size_t>(f.size));
-            Encode(v, f, swaps, b);
+            Encode_Number(v, f, swaps, b);
             const double expected = f.kind == Value_Kind::Float ? 100.5 : std::round(v);
             EXPECT_DOUBLE_EQ(std::get<double>(Decode(b, f, swaps)), expected);
         }
     std::vector<std::uint8_t> t(20);
-    Encode(std::string("PITCH"), {Value_Kind::Text, 20}, 1, t);
+    Encode_Text("PITCH", 1, t);
     EXPECT_EQ(std::get<std::string>(Decode(t, {Value_Kind::Text, 20}, 1)), "PITCH");
 }
 
-TEST(ValueEncoding, ValueText) {
-    EXPECT_EQ(Value_Text(12.0), "12");
-    EXPECT_EQ(Value_Text(0.1), "0.1");
-    EXPECT_EQ(Value_Text(std::string("N")), "N");
+TEST(ValueEncoding, NumberText) {
+    EXPECT_EQ(Number_Text(12.0), "12");
+    EXPECT_EQ(Number_Text(0.1), "0.1");
+    EXPECT_EQ(Number_Text(-3.25), "-3.25");
 }
 
 } // namespace

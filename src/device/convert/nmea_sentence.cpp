@@ -1,5 +1,7 @@
 #include "convert/nmea_sentence.h"
 
+#include <cstdint>
+
 namespace vantorel::emu {
 namespace {
 
@@ -12,6 +14,18 @@ int Hex_Digit(char c) {
         return c - 'a' + 10;
     return -1;
 }
+
+// What a character of a sentence body is, by its code.
+enum Char_Class : std::uint8_t { Plain, Comma, Star, Bad };
+
+constexpr std::array<std::uint8_t, 256> Classes = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[c] = c < 0x20 || c > 0x7E || c == '$' || c == '!' ? Bad : Plain;
+    t[','] = Comma;
+    t['*'] = Star;
+    return t;
+}();
 
 bool Address_Char(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -27,47 +41,55 @@ Parse_Status Parse_Sentence(std::string_view line, Sentence& out) {
     if (line.empty() || (line[0] != '$' && line[0] != '!'))
         return Parse_Status::Malformed;
     out.start = line[0];
-    std::string_view body = line.substr(1);
-    out.has_checksum = false;
-    const auto star = body.find('*');
-    if (star != std::string_view::npos) {
-        if (body.size() != star + 3)
+    // One pass: the checksum, the characters and the commas.
+    const char* const body = line.data() + 1;
+    const std::size_t size = line.size() - 1;
+    unsigned sum = 0;
+    std::size_t end = size; // of the fields, at "*" when there is one
+    std::size_t count = 0;
+    std::size_t field_start = 0;
+    bool in_address = true;
+    for (std::size_t i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(body[i]);
+        sum ^= c;
+        const std::uint8_t kind = Classes[c];
+        if (kind == Plain)
+            continue;
+        if (kind == Star) {
+            sum ^= c;
+            end = i;
+            break;
+        }
+        if (kind == Bad)
             return Parse_Status::Malformed;
-        const int hi = Hex_Digit(body[star + 1]);
-        const int lo = Hex_Digit(body[star + 2]);
+        if (in_address)
+            out.address = std::string_view(body, i);
+        else
+            out.fields[count++] = std::string_view(body + field_start, i - field_start);
+        in_address = false;
+        field_start = i + 1;
+    }
+    out.has_checksum = end != size;
+    if (out.has_checksum) {
+        if (size != end + 3)
+            return Parse_Status::Malformed;
+        const int hi = Hex_Digit(body[end + 1]);
+        const int lo = Hex_Digit(body[end + 2]);
         if (hi < 0 || lo < 0)
             return Parse_Status::Malformed;
-        body = body.substr(0, star);
-        unsigned sum = 0;
-        for (char c : body)
-            sum ^= static_cast<unsigned char>(c);
-        out.has_checksum = true;
         if (sum != static_cast<unsigned>(hi * 16 + lo))
             return Parse_Status::Bad_Checksum;
     }
-    for (char c : body)
-        if (c < 0x20 || c > 0x7E || c == '$' || c == '!' || c == '*')
-            return Parse_Status::Malformed;
-
-    const auto comma = body.find(',');
-    out.address = body.substr(0, comma);
+    if (in_address)
+        out.address = std::string_view(body, end);
+    else
+        out.fields[count++] = std::string_view(body + field_start, end - field_start);
+    out.field_count = count;
     if (out.address.size() < 2)
         return Parse_Status::Malformed;
     for (char c : out.address)
         if (!Address_Char(c))
             return Parse_Status::Malformed;
-
-    out.field_count = 0;
-    if (comma == std::string_view::npos)
-        return Parse_Status::Ok;
-    std::string_view rest = body.substr(comma + 1);
-    for (;;) {
-        const auto next = rest.find(',');
-        out.fields[out.field_count++] = rest.substr(0, next);
-        if (next == std::string_view::npos)
-            break;
-        rest.remove_prefix(next + 1);
-    }
     return Parse_Status::Ok;
 }
 

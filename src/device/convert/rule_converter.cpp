@@ -5,21 +5,33 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 
 namespace vantorel::emu {
 namespace {
 
+// Sentence numbers by address: standard formatters in a table indexed by
+// their three letters, the few proprietary addresses compared one by one.
 struct Sentence_Index {
-    std::unordered_map<std::string_view, int> proprietary; // address without "$"
-    std::unordered_map<std::string_view, int> standard;    // formatter
+    std::array<std::int8_t, 26 * 26 * 26> standard{};
+    std::vector<std::pair<std::string_view, int>> proprietary; // address without "$"
+    std::array<bool, 256> proprietary_first{};
+
+    static int Slot(std::string_view f) {
+        for (char c : f)
+            if (c < 'A' || c > 'Z')
+                return -1;
+        return ((f[0] - 'A') * 26 + (f[1] - 'A')) * 26 + (f[2] - 'A');
+    }
+
     Sentence_Index() {
         for (int n = 1; n <= Sentence_Count; ++n) {
             const std::string_view id = NMEA0183_Sentences[n - 1].Sentence;
-            if (id.starts_with('$'))
-                proprietary.emplace(id.substr(1), n);
-            else
-                standard.emplace(id, n);
+            if (id.starts_with('$')) {
+                proprietary.emplace_back(id.substr(1), n);
+                proprietary_first[static_cast<unsigned char>(id[1])] = true;
+            } else {
+                standard[static_cast<std::size_t>(Slot(id))] = static_cast<std::int8_t>(n);
+            }
         }
     }
 };
@@ -119,11 +131,15 @@ Converter::Converter(const bank::Image& image) {
 
 int Converter::Sentence_Number(const Sentence& s) {
     const auto& index = Index();
-    if (const auto it = index.proprietary.find(s.address); it != index.proprietary.end())
-        return it->second;
-    if (s.address.size() == 5 && s.address[0] != 'P')
-        if (const auto it = index.standard.find(s.address.substr(2)); it != index.standard.end())
-            return it->second;
+    if (index.proprietary_first[static_cast<unsigned char>(s.address[0])])
+        for (const auto& [address, number] : index.proprietary)
+            if (address == s.address)
+                return number;
+    if (s.address.size() == 5 && s.address[0] != 'P') {
+        const int slot = Sentence_Index::Slot(s.address.substr(2));
+        if (slot >= 0 && index.standard[static_cast<std::size_t>(slot)] > 0)
+            return index.standard[static_cast<std::size_t>(slot)];
+    }
     return -1;
 }
 
@@ -163,21 +179,34 @@ bool Converter::Apply(const Rule& rule, const Sentence& s) {
         ++counters_.empty_fields;
         return true;
     }
-    const auto read = Read_Value(raw, rule.place.part, rule.format);
-    if (!read) {
-        ++counters_.bad_values;
-        return true;
-    }
-    const Value value = Post_Operate(*read, rule.post_op);
-    std::array<std::uint8_t, 64> bytes{};
+    std::array<std::uint8_t, 64> bytes;
     const std::span<std::uint8_t> out(bytes.data(), static_cast<std::size_t>(rule.format.size));
-    Encode(value, rule.format, rule.swaps, out);
+    const bool is_number =
+        rule.format.kind != Value_Kind::Character && rule.format.kind != Value_Kind::Text;
+    double number = 0;
+    std::string_view text;
+    if (is_number) {
+        const auto read = Read_Number(raw, rule.place.part);
+        if (!read) {
+            ++counters_.bad_values;
+            return true;
+        }
+        number = Post_Operate(*read, rule.post_op);
+        Encode_Number(number, rule.format, rule.swaps, out);
+    } else {
+        text = raw.substr(0, out.size());
+        Encode_Text(text, rule.swaps, out);
+    }
+    // Values are a few bytes: plain loops beat library calls here.
     const std::size_t n = std::min(out.size(), Data_Size - static_cast<std::size_t>(rule.position));
     auto* target = data_.data() + rule.position;
-    const bool changed = !std::equal(out.begin(), out.begin() + n, target);
-    std::copy_n(out.begin(), n, target);
+    bool changed = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        changed |= target[i] != out[i];
+        target[i] = out[i];
+    }
     if (listener_)
-        listener_(Value_Event{rule, raw, value, changed});
+        listener_(Value_Event{rule, raw, is_number, number, text, changed});
     return true;
 }
 

@@ -49,12 +49,17 @@ struct Counters {
     std::uint64_t bad_values = 0;   // rule fields that did not read as their kind
 };
 
-// A value written by a rule.
+// A value written by a rule: a number after the post operation, or the
+// characters stored.
 struct Value_Event {
     const Rule& rule;
     std::string_view raw; // the comma field's text
-    const Value& value;   // after the post operation
-    bool changed;         // the bytes in the data array changed
+    bool is_number;
+    double number;
+    std::string_view text;
+    bool changed; // the bytes in the data array changed
+
+    std::string Value_Text() const { return is_number ? Number_Text(number) : std::string(text); }
 };
 
 // A checked image, or the reason it was refused.

@@ -18,6 +18,33 @@ bool Contains(std::string_view text, std::string_view part) {
 std::optional<double> Number(std::string_view text) {
     if (!text.empty() && text[0] == '+')
         text.remove_prefix(1);
+    // Most fields are a few digits with a point: their digits as a whole
+    // number and a power of ten are both exact, so one division rounds right.
+    static constexpr double Powers[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = !text.empty() && text[0] == '-';
+    std::uint64_t digits = 0;
+    int count = 0;
+    int decimals = -1;
+    for (std::size_t i = negative ? 1 : 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digits = digits * 10 + static_cast<unsigned>(c - '0');
+            ++count;
+            if (decimals >= 0)
+                ++decimals;
+        } else if (c == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (count == 0)
+        return std::nullopt;
+    if (count <= 15) {
+        const double v = static_cast<double>(digits) / Powers[decimals < 0 ? 0 : decimals];
+        return negative ? -v : v;
+    }
     double v = 0;
     const auto* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, v, std::chars_format::fixed);
@@ -93,10 +120,6 @@ std::optional<double> Number_Part(std::string_view text, Field_Part part) {
     return std::nullopt;
 }
 
-bool Is_Number(Value_Kind kind) {
-    return kind == Value_Kind::Unsigned || kind == Value_Kind::Signed || kind == Value_Kind::Float;
-}
-
 void Swap(std::span<std::uint8_t> bytes, std::uint8_t swaps) {
     if (swaps & 1)
         for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
@@ -123,34 +146,30 @@ Field_Format Format_Of(std::string_view field_text, int dimension) {
     return {dimension == 4 ? Value_Kind::Float : Value_Kind::Character, dimension};
 }
 
-std::optional<Value> Read_Value(std::string_view text, Field_Part part, Field_Format format) {
+std::optional<double> Read_Number(std::string_view text, Field_Part part) {
     if (text.empty())
         return std::nullopt;
-    if (Is_Number(format.kind)) {
-        const auto v = Number_Part(text, part);
-        if (!v)
-            return std::nullopt;
-        return Value{*v};
-    }
-    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(format.size));
-    return Value{std::string(text.substr(0, n))};
+    return Number_Part(text, part);
 }
 
-Value Post_Operate(const Value& value, int post_op) {
-    const auto* v = std::get_if<double>(&value);
-    if (!v || post_op < 1 || post_op > 8)
-        return value;
+double Post_Operate(double v, int post_op) {
+    if (post_op < 1 || post_op > 8)
+        return v;
     static constexpr std::array<double, 4> Scale = {10, 100, 1000, 10000};
-    return post_op <= 4 ? *v / Scale[post_op - 1] : *v * Scale[post_op - 5];
+    return post_op <= 4 ? v / Scale[post_op - 1] : v * Scale[post_op - 5];
 }
 
-void Encode(const Value& value, Field_Format format, std::uint8_t swaps,
-            std::span<std::uint8_t> out) {
+void Encode_Text(std::string_view text, std::uint8_t swaps, std::span<std::uint8_t> out) {
     std::fill(out.begin(), out.end(), 0);
-    if (const auto* text = std::get_if<std::string>(&value)) {
-        std::memcpy(out.data(), text->data(), std::min(text->size(), out.size()));
-    } else if (format.kind == Value_Kind::Float) {
-        const auto f = static_cast<float>(std::get<double>(value));
+    std::memcpy(out.data(), text.data(), std::min(text.size(), out.size()));
+    Swap(out, swaps);
+}
+
+void Encode_Number(double number, Field_Format format, std::uint8_t swaps,
+                   std::span<std::uint8_t> out) {
+    std::fill(out.begin(), out.end(), 0);
+    if (format.kind == Value_Kind::Float) {
+        const auto f = static_cast<float>(number);
         std::uint32_t bits = 0;
         std::memcpy(&bits, &f, sizeof bits);
         for (std::size_t i = 0; i < out.size() && i < 4; ++i)
@@ -161,7 +180,7 @@ void Encode(const Value& value, Field_Format format, std::uint8_t swaps,
         const int bits = 8 * static_cast<int>(out.size());
         const double low = -std::ldexp(1.0, bits - 1);
         const double high = std::ldexp(1.0, bits) - 1;
-        const double v = std::clamp(std::round(std::get<double>(value)), low, high);
+        const double v = std::clamp(std::round(number), low, high);
         const auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(v));
         for (std::size_t i = 0; i < out.size(); ++i)
             out[i] = static_cast<std::uint8_t>(whole >> (8 * (out.size() - 1 - i)));
@@ -197,11 +216,9 @@ Value Decode(std::span<const std::uint8_t> bytes, Field_Format format, std::uint
     return static_cast<double>(whole);
 }
 
-std::string Value_Text(const Value& value) {
-    if (const auto* text = std::get_if<std::string>(&value))
-        return *text;
+std::string Number_Text(double number) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", std::get<double>(value));
+    std::snprintf(buf, sizeof buf, "%.9g", number);
     return buf;
 }
 

@@ -33,26 +33,28 @@ struct Field_Format {
 // The format of a catalogue field from its type tag and size.
 Field_Format Format_Of(std::string_view field_text, int dimension);
 
-// A value after the post operation: a number, or the characters stored.
+// A value read back from the data array: a number, or the characters.
 using Value = std::variant<double, std::string>;
 
-// The value of a field's text, or nothing when the text does not read as the
-// field's kind (an empty text included).
-std::optional<Value> Read_Value(std::string_view text, Field_Part part, Field_Format format);
+// The number a field's text (or the part of it) stands for; nothing when the
+// text is empty or no such number.
+std::optional<double> Read_Number(std::string_view text, Field_Part part);
 
-// Applies a post-operation code (0..8) to a number; other values pass.
-Value Post_Operate(const Value& value, int post_op);
+// Applies a post-operation code (0..8) to a number; other codes leave it.
+double Post_Operate(double number, int post_op);
 
 // Writes the value into out (format.size bytes), then applies the swap flags
 // (bit 0: bytes in each 16-bit word, bit 1: 16-bit words in each 32 bits).
-void Encode(const Value& value, Field_Format format, std::uint8_t swaps,
-            std::span<std::uint8_t> out);
+// Characters and strings: the text's first bytes, padded with NUL.
+void Encode_Number(double number, Field_Format format, std::uint8_t swaps,
+                   std::span<std::uint8_t> out);
+void Encode_Text(std::string_view text, std::uint8_t swaps, std::span<std::uint8_t> out);
 
 // The value that the bytes stand for: the reverse of Encode.
 Value Decode(std::span<const std::uint8_t> bytes, Field_Format format, std::uint8_t swaps);
 
-// The value as shown to people and written as JSON: numbers without trailing
-// zeros, texts as they stand.
-std::string Value_Text(const Value& value);
+// A number as shown to people and written as JSON: nine significant digits,
+// without trailing zeros.
+std::string Number_Text(double number);
 
 } // namespace vantorel::emu
