@@ -78,8 +78,9 @@ private slots:
         app->dialogs.Script(Answer::Yes);
         Click(w, "Btn_OK");
         QCOMPARE(w.result(), int(QDialog::Accepted));
-        const std::string saved = Saved();
-        QCOMPARE(std::count(saved.begin(), saved.end(), '\n') - 4, 100); // rows between 4 lines
+        Access_Table saved;
+        saved.Load(app->ws.File_NMEA_Access, app->ws.File_ParGen);
+        QCOMPARE(saved.File_Rule_Count(), 100);
     }
 
     void a_row_whose_sentence_was_not_recognised_stops_ok() {
