@@ -5,6 +5,7 @@
 #include "platform/socket_icmp_echo.h"
 #include "platform/start_program.h"
 #include "text/ip_address.h"
+#include "ui/TFTry_Emulator.h"
 #include "ui/dialog_service.h"
 #include "ui/grid/octet_keys.h"
 #include "ui/grid/table_window.h"
@@ -95,8 +96,14 @@ TFBoot::TFBoot(App_Context& ctx, QWidget* parent)
 
     Btn_Cancel = Add_Button("Btn_Cancel");
     Btn_Update = Add_Button("Btn_Update");
+    Btn_Try_Emulator = Add_Button("Btn_Try_Emulator");
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(Btn_Update, &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
+    connect(Btn_Try_Emulator, &QPushButton::clicked, this, [this] {
+        if (!FTry_Emulator)
+            FTry_Emulator = new TFTry_Emulator(Ctx, this);
+        FTry_Emulator->exec();
+    });
     connect(Btn_COM_List, &QPushButton::clicked, this, &TFBoot::update_ComPort);
 
     Set_Client_Size(Client_Width, 69 + 40 + 2 * 44, Border::Fixed);
@@ -121,6 +128,8 @@ void TFBoot::Set_Lang() {
     CB_Update_Option_Read_Back->setText(Ctx.Text(818));
     Btn_Cancel->setText(Ctx.Text(819));
     Btn_Update->setText(Ctx.Text(820));
+    // No entry of the text table names the emulator: its caption stays English.
+    Btn_Try_Emulator->setText(QStringLiteral("Try on emulator"));
     for (std::size_t i = 0; i < E_IP.size(); ++i)
         E_IP[i]->setToolTip(Ctx.Text(821 + static_cast<int>(i)));
     Btn_COM_List->setToolTip(Ctx.Text(828));

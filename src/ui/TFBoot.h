@@ -15,6 +15,8 @@ class QTreeWidget;
 
 namespace vantorel::ui {
 
+class TFTry_Emulator;
+
 // The device update window: the device's address (or serial port) and what
 // to update.
 class TFBoot : public Step_Window {
@@ -62,6 +64,8 @@ private:
     QCheckBox* CB_Find_All;
     QPushButton* Btn_Cancel;
     QPushButton* Btn_Update;
+    QPushButton* Btn_Try_Emulator;
+    TFTry_Emulator* FTry_Emulator = nullptr; // created at its first use
 };
 
 } // namespace vantorel::ui

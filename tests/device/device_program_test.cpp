@@ -166,6 +166,25 @@ TEST_F(Device_Fixture, PseudoTerminalSurvivesItsSender) {
     EXPECT_FALSE(device->Wait_For(R"(rule 1 HDT "[^"]*" @0: 123.5 )").empty());
 }
 
+// A serial device path: here the far end of a pseudo-terminal the test owns,
+// which takes the image's line settings like a real port.
+TEST_F(Device_Fixture, SerialDevicePath) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string port = ::ptsname(master);
+    Start({{"HDT", 0, 0, 1}}, {"--rs485-1", port, "--monitor"});
+    EXPECT_FALSE(
+        device->Wait_For("RS485 / RS422: serial " + port + " 38400 baud, parity none").empty())
+        << device->Output();
+    const std::string line = "$GPHDT,200.0,T*37\r\n";
+    ASSERT_EQ(::write(master, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    EXPECT_FALSE(device->Wait_For(R"(rule 1 HDT "[^"]*" @0: 200 )").empty()) << device->Output();
+    device->Stop();
+    ::close(master);
+}
+
 // Ten masters poll 125 registers every 10 ms while a log replays as fast as
 // it can: no master sees an error, and the counters account for every line.
 TEST_F(Device_Fixture, LoadOfTenMastersWhileALogReplays) {

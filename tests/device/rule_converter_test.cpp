@@ -1,4 +1,5 @@
 #include "convert/rule_converter.h"
+#include "convert/rule_monitor.h"
 #include "test_image.h"
 
 #include <fstream>
@@ -160,6 +161,26 @@ TEST(RuleConverter, ValueAtTheEndOfTheArrayIsCut) {
     Converter c(Make_Image({{"GGA", 6, 1998}}));
     c.Convert(0, Gga);
     EXPECT_NE(c.Data()[1998] | c.Data()[1999], 0);
+}
+
+// A master's view: each rule's bytes decoded, and since when they stand.
+TEST(RuleConverter, MonitorDecodesWhatAMasterReads) {
+    Converter c(Make_Image({{"MWV", 0, 0, 0, 6, 3}, {"MWV", 1, 4}, {"GGA", 0, 6}}));
+    Rule_Monitor monitor(c.Rules());
+    const auto t0 = std::chrono::steady_clock::now();
+    monitor.Update(c.Data(), t0);
+    EXPECT_EQ(monitor.Readings()[0].value, "");
+    c.Convert(0, "$IIMWV,338,R,13.41,N,A*2C");
+    const auto t1 = t0 + std::chrono::seconds(1);
+    monitor.Update(c.Data(), t1);
+    EXPECT_EQ(monitor.Readings()[0].value, "33800"); // x 100, both swaps undone
+    EXPECT_EQ(monitor.Readings()[1].value, "R");
+    EXPECT_EQ(monitor.Readings()[0].changed, t1);
+    EXPECT_EQ(monitor.Readings()[2].value, "");
+    c.Convert(0, "$IIMWV,338,T,13.41,N,A*2A");
+    monitor.Update(c.Data(), t1 + std::chrono::seconds(1));
+    EXPECT_EQ(monitor.Readings()[0].changed, t1); // unchanged bytes keep their time
+    EXPECT_EQ(monitor.Readings()[1].value, "T");
 }
 
 std::vector<std::string> Log_Lines(const std::string& name) {
