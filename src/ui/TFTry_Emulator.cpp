@@ -96,6 +96,7 @@ TFTry_Emulator::TFTry_Emulator(App_Context& ctx, QWidget* parent)
     E_Log->setObjectName(QStringLiteral("E_Log"));
     Btn_Browse = new QPushButton(QStringLiteral("..."));
     Btn_Browse->setObjectName(QStringLiteral("Btn_Browse"));
+    Btn_Browse->setFixedWidth(40);
     row->addWidget(L_Log);
     row->addWidget(E_Log, 1);
     row->addWidget(Btn_Browse);

@@ -119,6 +119,8 @@ TEST(ValueEncoding, NumberText) {
     EXPECT_EQ(Number_Text(12.0), "12");
     EXPECT_EQ(Number_Text(0.1), "0.1");
     EXPECT_EQ(Number_Text(-3.25), "-3.25");
+    EXPECT_EQ(Number_Text(static_cast<float>(5.3)), "5.30000019");
+    EXPECT_EQ(Number_Text(static_cast<float>(5.3), 7), "5.3");
 }
 
 } // namespace

@@ -23,8 +23,10 @@ void Rule_Monitor::Update(const Data_Array& data, std::chrono::steady_clock::tim
         std::copy_n(first, reading.bytes.size(), reading.bytes.begin());
         reading.changed = now;
         const Value v = Decode(reading.bytes, r.format, r.swaps);
-        reading.value = std::holds_alternative<double>(v) ? Number_Text(std::get<double>(v))
-                                                          : std::get<std::string>(v);
+        // A float read back carries no more than its seven digits.
+        reading.value = std::holds_alternative<std::string>(v) ? std::get<std::string>(v)
+                        : r.format.kind == Value_Kind::Float   ? Number_Text(std::get<double>(v), 7)
+                                                               : Number_Text(std::get<double>(v));
     }
 }
 

@@ -216,9 +216,9 @@ Value Decode(std::span<const std::uint8_t> bytes, Field_Format format, std::uint
     return static_cast<double>(whole);
 }
 
-std::string Number_Text(double number) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", number);
+std::string Number_Text(double number, int digits) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.*g", digits, number);
     return buf;
 }
 

@@ -53,8 +53,8 @@ void Encode_Text(std::string_view text, std::uint8_t swaps, std::span<std::uint8
 // The value that the bytes stand for: the reverse of Encode.
 Value Decode(std::span<const std::uint8_t> bytes, Field_Format format, std::uint8_t swaps);
 
-// A number as shown to people and written as JSON: nine significant digits,
-// without trailing zeros.
-std::string Number_Text(double number);
+// A number as shown to people and written as JSON: nine significant digits
+// (seven, a float's own precision, when asked), without trailing zeros.
+std::string Number_Text(double number, int digits = 9);
 
 } // namespace vantorel::emu
