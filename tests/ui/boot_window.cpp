@@ -3,6 +3,7 @@
 #include "loopback_device.h"
 #include "temp_dir.h"
 #include "ui/TFBoot.h"
+#include "ui/program.h"
 #include "ui_test_app.h"
 
 #include <QCheckBox>
@@ -251,6 +252,32 @@ private slots:
         QTest::qWait(50);
         QVERIFY(w->isVisible()); // and not delivered afterwards
         unsetenv("FAKE_UPDATER_MS");
+    }
+
+    // The update step of the main window: an image that cannot be written
+    // stops the step before the update window.
+    void failed_image_write_stops_the_update_step() {
+        test::Temp_Dir home;
+        home.Write("Vantorel.xml", "<Conf_Settings><lastproj><projectname>Ship1</projectname>"
+                                   "</lastproj></Conf_Settings>");
+        home.Write("PROJECTS/Ship1/bin", "a file where the bin folder belongs");
+        Recording_Dialog_Service dialogs;
+        Program program(home.path(), dialogs, [] { return false; });
+        QString shown;
+        {
+            QObject guard; // closes the update window should it open
+            QTimer::singleShot(0, &guard, [&] {
+                if (QWidget* modal = QApplication::activeModalWidget()) {
+                    shown = modal->objectName();
+                    static_cast<QDialog*>(modal)->reject();
+                }
+            });
+            program.Main_Window().findChild<QPushButton*>("Btn_CreateBin")->click();
+        }
+        QVERIFY(shown.isEmpty());
+        const auto errors = dialogs.Texts(Box_Kind::Error);
+        QCOMPARE(errors.size(), std::size_t(1));
+        QVERIFY(errors[0].find("bank.bin") != std::string::npos);
     }
 
     // The real updater, started by the window, against a device on port 2008
