@@ -101,12 +101,16 @@ private:
     // the time is up first.
     bool Wait_Reply(Type type, Clock::time_point deadline, Message& reply) {
         for (;;) {
-            const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now());
-            if (left <= milliseconds(0))
-                return false;
+            // Past the deadline, replies already waiting are still taken: a
+            // sender that was kept off the processor has not been answered late.
+            const auto left =
+                std::max(std::chrono::ceil<milliseconds>(deadline - Clock::now()), milliseconds(0));
             const std::size_t got = link_.Receive(in_, left);
-            if (got == 0)
+            if (got == 0) {
+                if (Clock::now() >= deadline)
+                    return false;
                 continue;
+            }
             if (Decode(std::span(in_).first(got), reply) == Decode_Result::Foreign ||
                 !reply.reply || reply.session != session_)
                 continue;
