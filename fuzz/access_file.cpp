@@ -1,7 +1,7 @@
-// The access table file as the NMEA 0183 access window loads it, with the
-// channels of a settings file: any file must load, check, propose positions,
-// give an objects map, and save to a document that loads back to itself.
-// The input's length picks the channel mask, so every mask is reached.
+// The access table file as the NMEA 0183 access window loads it: any file must
+// load, check, warn, propose positions, give an objects map, and save to a
+// document that loads back to itself. The input's length picks the channel
+// mask, so every mask is reached.
 #include "fuzz_support.h"
 #include "nmea/access_table.h"
 #include "nmea/objects_map.h"
@@ -17,6 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int mask = static_cast<int>(size % 8);
     table.Load_Document(file, mask);
     (void)table.Controllo_dati(fuzz::English_Texts());
+    (void)table.Over_Table_Warning(fuzz::English_Texts());
+    (void)table.Fewer_Rules_Question(fuzz::English_Texts());
     for (int row = 1; row <= Access_Row_Count; row += 9)
         (void)table.Get_Last_Position(row);
 
