@@ -135,8 +135,13 @@ Decode_Result Decode(std::span<const std::uint8_t> datagram, Message& message) {
     message.type = static_cast<Type>(bare);
     if (message.version != Protocol_Version)
         return Decode_Result::Bad_Version;
-    if (!Known_Type(bare))
-        return Decode_Result::Malformed;
+    if (!Known_Type(bare)) {
+        // A device answers a type it does not know with the status alone.
+        if (!message.reply)
+            return Decode_Result::Malformed;
+        message.status = static_cast<Status>(r.U8());
+        return r.Done() ? Decode_Result::Ok : Decode_Result::Malformed;
+    }
     const bool ok = message.reply ? Decode_Reply(r, message) : Decode_Request(r, message);
     return ok ? Decode_Result::Ok : Decode_Result::Malformed;
 }

@@ -4,6 +4,7 @@
 #include "boot/message.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <deque>
 #include <random>
@@ -19,6 +20,11 @@ using std::chrono::milliseconds;
 // been answered: it or its answer was lost, no need to wait for the time-out.
 constexpr int Fast_Retry_Acks = 3;
 
+// A chunk waits for its answer as long as answers take on this path (the
+// smoothed round trip and four times its variation, as TCP does), at least
+// this long and at most the request time-out; each time-out doubles the wait.
+constexpr std::chrono::microseconds Min_Chunk_Wait{20000};
+
 class Session {
 public:
     Session(Datagram_Link& link, const File_Job& job, const Transfer_Options& options,
@@ -27,6 +33,7 @@ public:
         std::random_device rd;
         session_ = static_cast<std::uint16_t>(rd() % 0xFFFF + 1);
         chunk_ = std::clamp<std::size_t>(options.chunk, 1, Max_Chunk);
+        chunk_wait_ = options.timeout;
     }
 
     Transfer_Result Run() {
@@ -94,12 +101,16 @@ private:
     // the time is up first.
     bool Wait_Reply(Type type, Clock::time_point deadline, Message& reply) {
         for (;;) {
-            const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now());
-            if (left <= milliseconds(0))
-                return false;
+            // Past the deadline, replies already waiting are still taken: a
+            // sender that was kept off the processor has not been answered late.
+            const auto left =
+                std::max(std::chrono::ceil<milliseconds>(deadline - Clock::now()), milliseconds(0));
             const std::size_t got = link_.Receive(in_, left);
-            if (got == 0)
+            if (got == 0) {
+                if (Clock::now() >= deadline)
+                    return false;
                 continue;
+            }
             if (Decode(std::span(in_).first(got), reply) == Decode_Result::Foreign ||
                 !reply.reply || reply.session != session_)
                 continue;
@@ -171,8 +182,9 @@ private:
                 flying.push_back(next++);
             }
             Message reply;
-            if (!Wait_Reply(type, chunks[flying.front()].sent + options_.timeout, reply)) {
+            if (!Wait_Reply(type, chunks[flying.front()].sent + chunk_wait_, reply)) {
                 // The oldest chunk timed out: send it again, at the back.
+                chunk_wait_ = std::min<Clock::duration>(chunk_wait_ * 2, options_.timeout);
                 const std::size_t i = flying.front();
                 flying.pop_front();
                 if (!Send_Chunk(phase, chunks[i]))
@@ -207,6 +219,8 @@ private:
                     return Fail(Transfer_Result::Outcome::Read_Back_Mismatch, phase);
                 }
             }
+            if (c.tries == 1) // a round trip only counts when it is unambiguous
+                Measured(Clock::now() - c.sent);
             c.done = true;
             ++done;
             done_bytes += c.length;
@@ -235,6 +249,19 @@ private:
         return true;
     }
 
+    void Measured(Clock::duration round_trip) {
+        const double rtt = std::chrono::duration<double, std::micro>(round_trip).count();
+        if (srtt_us_ < 0) {
+            srtt_us_ = rtt;
+            rttvar_us_ = rtt / 2;
+        } else {
+            rttvar_us_ = 0.75 * rttvar_us_ + 0.25 * std::abs(srtt_us_ - rtt);
+            srtt_us_ = 0.875 * srtt_us_ + 0.125 * rtt;
+        }
+        const std::chrono::microseconds wait(static_cast<std::int64_t>(srtt_us_ + 4 * rttvar_us_));
+        chunk_wait_ = std::clamp<Clock::duration>(wait, Min_Chunk_Wait, options_.timeout);
+    }
+
     void Report(Phase phase, std::uint64_t done, std::uint64_t total) {
         result_.phase = phase;
         if (progress_)
@@ -248,6 +275,9 @@ private:
     std::uint16_t session_ = 0;
     std::size_t chunk_ = Max_Chunk;
     std::uint64_t serial_ = 0;
+    Clock::duration chunk_wait_{};
+    double srtt_us_ = -1; // none measured yet
+    double rttvar_us_ = 0;
     std::vector<std::uint8_t> out_;
     std::vector<std::uint8_t> in_ = std::vector<std::uint8_t>(Max_Datagram + 64);
     Transfer_Result result_;

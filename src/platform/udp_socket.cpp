@@ -97,26 +97,22 @@ std::size_t Udp_Socket::Receive(std::span<std::uint8_t> buffer, std::chrono::mil
                                 sockaddr_in* from) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
+        // A datagram already waiting is taken without a poll first.
+        sockaddr_in peer{};
+        socklen_t len = sizeof peer;
+        const ssize_t got = recvfrom(fd_, buffer.data(), buffer.size(), MSG_DONTWAIT,
+                                     reinterpret_cast<sockaddr*>(&peer), &len);
+        if (got > 0) {
+            if (from != nullptr)
+                *from = peer;
+            return static_cast<std::size_t>(got);
+        }
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return 0;
         pollfd p{fd_, POLLIN, 0};
-        const int ready = poll(&p, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
-        if (ready == 0)
-            return 0;
-        if (ready < 0 && errno != EINTR)
-            return 0;
-        if (ready > 0) {
-            sockaddr_in peer{};
-            socklen_t len = sizeof peer;
-            const ssize_t got = recvfrom(fd_, buffer.data(), buffer.size(), MSG_DONTWAIT,
-                                         reinterpret_cast<sockaddr*>(&peer), &len);
-            if (got > 0) {
-                if (from != nullptr)
-                    *from = peer;
-                return static_cast<std::size_t>(got);
-            }
-        }
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (poll(&p, 1, static_cast<int>(left.count())) == 0)
             return 0;
     }
 }

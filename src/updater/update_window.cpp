@@ -33,6 +33,8 @@ Update_Window::Update_Window(const Job& job, QWidget* parent) : QDialog(parent),
     L_Result = new QLabel;
     L_Result->setObjectName(QStringLiteral("L_Result"));
     L_Result->setWordWrap(true);
+    // Room for a two-line result, so that the window need not grow at the end.
+    L_Result->setMinimumHeight(3 * L_Result->fontMetrics().lineSpacing());
     Btn_Close = new QPushButton(QStringLiteral("Close"));
     Btn_Close->setObjectName(QStringLiteral("Btn_Close"));
     Btn_Close->setEnabled(false);
@@ -94,6 +96,9 @@ void Update_Window::Finished(const Run_Outcome& outcome) {
     exit_code_ = outcome.exit_code;
     L_Phase->clear();
     L_Result->setText(QString::fromStdString(outcome.summary));
+    L_Result->setStyleSheet(outcome.exit_code == Exit_Confirmed
+                                ? QStringLiteral("font-weight: bold; color: rgb(0, 128, 0);")
+                                : QStringLiteral("font-weight: bold; color: rgb(192, 0, 0);"));
     Btn_Close->setEnabled(true);
     Btn_Close->setFocus();
     if (outcome.exit_code == Exit_Confirmed)

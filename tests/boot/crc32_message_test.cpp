@@ -125,6 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
         Bad_Datagram{"OtherMagic", {'X', 'B', 1, 5, 0, 0}, Decode_Result::Foreign},
         Bad_Datagram{"OtherVersion", {'V', 'B', 2, 5, 1, 0}, Decode_Result::Bad_Version},
         Bad_Datagram{"UnknownType", {'V', 'B', 1, 9, 1, 0}, Decode_Result::Malformed},
+        Bad_Datagram{
+            "ReplyToUnknownTypeIsItsStatus", {'V', 'B', 1, 0x89, 1, 0, 8}, Decode_Result::Ok},
         Bad_Datagram{"RunWithExtraByte", {'V', 'B', 1, 5, 1, 0, 0}, Decode_Result::Malformed},
         Bad_Datagram{"StartTruncated", {'V', 'B', 1, 1, 1, 0, 2, 0, 0}, Decode_Result::Malformed},
         Bad_Datagram{"DataWithoutBytes",
