@@ -81,12 +81,9 @@ private:
     QCheckBox* CB_Find_All;
     QPushButton* Btn_Cancel;
     QPushButton* Btn_Update;
-<<<<<<< HEAD
+    QProgressBar* PB_Check;
     QPushButton* Btn_Try_Emulator;
     TFTry_Emulator* FTry_Emulator = nullptr; // created at its first use
-=======
-    QProgressBar* PB_Check;
->>>>>>> issue-8
 };
 
 } // namespace vantorel::ui
