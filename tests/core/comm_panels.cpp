@@ -1,8 +1,10 @@
 // The communication window's panels as data: each variant's order and titles,
 // and the row places and heights of the re-layout.
+#include "app/developer_options.h"
 #include "comm/pargen_panels.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 namespace vantorel {
 namespace {
@@ -244,6 +246,62 @@ TEST(Par_Panels, Heights_End_Below_The_Named_Control) {
     const auto ethernet = Lay_Out_Panels(Par_Variant::V584, s);
     EXPECT_FALSE(Row(ethernet, G::Ethernet, "E_Ethernet_TCP_Port").visible);
     EXPECT_FALSE(Row(ethernet, G::Ethernet, "E_Ethernet_UDP_Port").visible);
+}
+
+TEST(Par_Panels, Every_Row_Holds_Its_Own_Field_Of_Its_Kind) {
+    TParGen_Settings s;
+    std::set<const void*> seen;
+    for (const Par_Panel_Spec& panel : Par_Panels()) {
+        for (std::size_t i = 0; i < panel.rows.size(); ++i) {
+            const Par_Row& row = panel.rows[i];
+            SCOPED_TRACE(std::string(row.name));
+            const Row_Fields f = Fields_Of(s, panel.group, i);
+            switch (row.kind) {
+            case Row_Kind::Edit:
+            case Row_Kind::Rich:
+                EXPECT_TRUE(f.text && !f.flag && !f.index && !f.octets);
+                break;
+            case Row_Kind::Check:
+                EXPECT_TRUE(!f.text && f.flag && !f.index && !f.octets);
+                break;
+            case Row_Kind::List:
+                ASSERT_TRUE(!f.text && !f.flag && f.index && !f.octets);
+                EXPECT_LT(*f.index, static_cast<int>(row.items.size()));
+                break;
+            case Row_Kind::Octets:
+                EXPECT_TRUE(!f.text && !f.flag && !f.index && f.octets);
+                break;
+            case Row_Kind::Gateway:
+                EXPECT_TRUE(!f.text && f.flag && !f.index && f.octets);
+                break;
+            }
+            for (const void* field :
+                 {static_cast<const void*>(f.text), static_cast<const void*>(f.flag),
+                  static_cast<const void*>(f.index), static_cast<const void*>(f.octets)}) {
+                if (field != nullptr) {
+                    EXPECT_TRUE(seen.insert(field).second) << "field held twice";
+                }
+            }
+        }
+        EXPECT_FALSE(Fields_Of(s, panel.group, panel.rows.size()).text);
+    }
+}
+
+TEST(Developer_Options, Read_From_The_Two_Variables) {
+    std::string warning;
+    Developer_Options o = Parse_Developer_Options(nullptr, nullptr, warning);
+    EXPECT_EQ(o.variant, Built_Variant);
+    EXPECT_FALSE(o.show_all_steps);
+    EXPECT_EQ(warning, "");
+    o = Parse_Developer_Options("4C2B7", "1", warning);
+    EXPECT_EQ(o.variant, Par_Variant::V4C2B7);
+    EXPECT_TRUE(o.show_all_steps);
+    EXPECT_EQ(warning, "");
+    for (const char* off : {"0", "", "yes", "1 "})
+        EXPECT_FALSE(Parse_Developer_Options(nullptr, off, warning).show_all_steps) << off;
+    o = Parse_Developer_Options("9999", nullptr, warning);
+    EXPECT_EQ(o.variant, Built_Variant);
+    EXPECT_NE(warning.find("9999"), std::string::npos);
 }
 
 } // namespace

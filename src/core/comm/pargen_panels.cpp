@@ -319,6 +319,93 @@ const std::vector<Par_Panel_Spec>& Par_Panels() {
     return panels;
 }
 
+Row_Fields Fields_Of(TParGen_Settings& s, Par_Group panel, std::size_t row) {
+    const auto serial = [](TSerial_Line& l) {
+        return std::vector<Row_Fields>{
+            {.flag = &l.Enable}, {.index = &l.Baud}, {.index = &l.Parity}, {.index = &l.Stop_Bits}};
+    };
+    const auto address = [](TAddress& a) {
+        return std::vector<Row_Fields>{
+            {.octets = &a.IP}, {.octets = &a.SM}, {.flag = &a.EN_GAT, .octets = &a.GAT}};
+    };
+    const auto join = [](std::vector<Row_Fields> a, std::initializer_list<Row_Fields> b) {
+        a.insert(a.end(), b);
+        return a;
+    };
+    std::vector<Row_Fields> f;
+    switch (panel) {
+    case G::Ethernet_Connection:
+        f = {{.text = &s.Eth_Conn_Device_Name},   {.flag = &s.Eth_Conn_DHCP_Cable},
+             {.flag = &s.Eth_Conn_DHCP_WiFi},     {.flag = &s.Eth_Conn_Enable_DNS},
+             {.octets = &s.Eth_Conn_Primary_DNS}, {.octets = &s.Eth_Conn_Secondary_DNS}};
+        break;
+    case G::Modbus_TCP_Slave:
+        f = {{.octets = &s.Modbus_TCP_Slave_IP},
+             {.octets = &s.Modbus_TCP_Slave_SM},
+             {.flag = &s.Modbus_TCP_Slave_EN_GAT, .octets = &s.Modbus_TCP_Slave_GAT},
+             {.text = &s.Modbus_TCP_Slave_Port}};
+        break;
+    case G::RS232:
+        f = serial(s.RS232);
+        break;
+    case G::RS485_1:
+        f = serial(s.RS485_1);
+        break;
+    case G::RS485_2:
+        f = serial(s.RS485_2);
+        break;
+    case G::PROFINET:
+        f = join(address(s.PROFINET.Address),
+                 {{.text = &s.PROFINET.Station_Name}, {.text = &s.PROFINET.NByte}});
+        break;
+    case G::Modbus_Slave: {
+        auto& m = s.Modbus_Slave;
+        f = {{.index = &m.Serial_Port}, {.index = &m.Baud},     {.index = &m.Parity},
+             {.index = &m.Stop_Bits},   {.text = &m.Device_Id}, {.flag = &m.Read_Input}};
+        break;
+    }
+    case G::Ethernet:
+        f = join(address(s.Ethernet.Address),
+                 {{.text = &s.Ethernet.TCP_Port}, {.text = &s.Ethernet.UDP_Port}});
+        break;
+    case G::MQTT: {
+        auto& m = s.MQTT;
+        f = {{.text = &m.Server},     {.text = &m.Port},         {.text = &m.Client_Id},
+             {.text = &m.Keep_Alive}, {.flag = &m.Clean},        {.flag = &m.Will_Flag},
+             {.text = &m.Will_Topic}, {.text = &m.Will_Message}, {.flag = &m.Will_Retained},
+             {.index = &m.Will_QoS},  {.text = &m.User_Name},    {.text = &m.Password},
+             {.text = &m.Send_Time}};
+        break;
+    }
+    case G::TLS: {
+        auto& t = s.TLS;
+        f = {{.flag = &t.Enable},
+             {.flag = &t.Server_Auth},
+             {.text = &t.Server_Certificate},
+             {.flag = &t.Client_Auth},
+             {.text = &t.Client_Certificate},
+             {.text = &t.Client_Key},
+             {.text = &t.Client_Key_Password}};
+        break;
+    }
+    case G::NTP:
+        f = {{.text = &s.NTP.Server}, {.text = &s.NTP.Poll_Time}};
+        break;
+    case G::EtherCAT_Slave: {
+        auto& e = s.EtherCAT_Slave;
+        f = {{.text = &e.Revision_Number}, {.text = &e.Slave_Name}, {.text = &e.Node_Address}};
+        break;
+    }
+    case G::EtherNetIP: {
+        auto& e = s.EtherNetIP;
+        f = join(address(e.Address),
+                 {{.text = &e.Tunnel_Port}, {.text = &e.NByte_In}, {.text = &e.NByte_Out}});
+        break;
+    }
+    }
+    return row < f.size() ? f[row] : Row_Fields{};
+}
+
 std::string_view Variant_Name(Par_Variant variant) {
     return Spec_Of(variant).name;
 }

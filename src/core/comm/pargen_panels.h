@@ -46,6 +46,16 @@ struct Par_Panel_Spec {
 // The thirteen panels, in the order of Par_Group.
 const std::vector<Par_Panel_Spec>& Par_Panels();
 
+// The record fields that a row's controls hold: a text (edit or box), a flag
+// (check box, also the box of a gateway row), a list index, or four octets.
+struct Row_Fields {
+    std::string* text = nullptr;
+    bool* flag = nullptr;
+    int* index = nullptr;
+    TOctets* octets = nullptr;
+};
+Row_Fields Fields_Of(TParGen_Settings& s, Par_Group panel, std::size_t row);
+
 // The product variants whose windows this code carries.
 enum class Par_Variant { V120, V236, V352, V584, V4C2B7, V40691 };
 inline constexpr Par_Variant Built_Variant = Par_Variant::V352;
