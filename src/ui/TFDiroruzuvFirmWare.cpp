@@ -9,6 +9,7 @@
 #include "ui/TFBoot.h"
 #include "ui/TFEtherCATSlave.h"
 #include "ui/TFMQTT_Set_Topic.h"
+#include "ui/TFNMEA_0183_Set_Access.h"
 #include "ui/TFNMEA_0183_Set_Access2.h"
 #include "ui/TFNew_Project.h"
 #include "ui/TFOpenConf.h"
@@ -57,6 +58,8 @@ TFDiroruzuvFirmWare::TFDiroruzuvFirmWare(App_Context& ctx, const std::filesystem
     // The program-wide set-up, in the order the other windows rely on.
     Ctx.texts = UI_Texts_Table{};
     Lay_Out_352();
+    if (Ctx.dev.show_all_steps)
+        Lay_Out_Hidden_Steps();
     Set_Working_Folders(Ctx.ws, exe_dir);
     Ctx.ws.Conf_Name.clear();
     Ctx.ws.Upd_Read_Back = true;
@@ -132,6 +135,7 @@ void TFDiroruzuvFirmWare::Lay_Out_352() {
     Btn_MQTT_Set_Topic = Step_Button("Btn_MQTT_Set_Topic", "mqtt_topics");
     Btn_EtherCAT_Set_Access = Step_Button("Btn_EtherCAT_Set_Access", "ethercat_access");
     Btn_EtherCAT_ESI_File = Step_Button("Btn_EtherCAT_ESI_File", "esi_file");
+    Btn_NMEA0183_Sentences = Step_Button("Btn_NMEA0183_Sentences", "nmea_access");
     for (auto [button, pos] : {std::pair{Btn_New, QPoint(80, 112)},
                                {Btn_Open, {258, 112}},
                                {Btn_Prm_Gen, {80, 156}},
@@ -162,6 +166,21 @@ void TFDiroruzuvFirmWare::Lay_Out_352() {
     setFixedSize(694, Btn_CreateBin->y() + 152);
 }
 
+// The developer view: the steps the sibling variants show, in a second column.
+void TFDiroruzuvFirmWare::Lay_Out_Hidden_Steps() {
+    int top = Btn_Prm_Gen->y();
+    for (QPushButton* button : {Btn_PROFINET_Map, Btn_NMEA0183_Sentences, Btn_MQTT_Set_Topic,
+                                Btn_EtherCAT_Set_Access, Btn_EtherCAT_ESI_File, Btn_PROFINET_XML}) {
+        button->move(Btn_Open->x(), top);
+        button->show();
+        top += 44;
+    }
+    const int last = top - 44;
+    Shape1->move(Shape1->x(), last + 51);
+    LL_Update->move(LL_Update->x(), Shape1->y() + 12);
+    setFixedSize(width(), last + 152);
+}
+
 void TFDiroruzuvFirmWare::Set_Lang() {
     L_Begin->setText(Ctx.Text(0));
     for (int i = 0; i < 8; ++i)
@@ -183,7 +202,8 @@ void TFDiroruzuvFirmWare::Set_Lang() {
                              {Btn_PROFINET_Map, 29, 30},
                              {Btn_MQTT_Set_Topic, 32, 33},
                              {Btn_EtherCAT_Set_Access, 34, 35},
-                             {Btn_EtherCAT_ESI_File, 36, 37}};
+                             {Btn_EtherCAT_ESI_File, 36, 37},
+                             {Btn_NMEA0183_Sentences, 21, 600}};
     for (const Caption& step : steps) {
         step.button->setText(Ctx.Text(step.text));
         step.button->setToolTip(Ctx.Text(step.hint));
@@ -233,6 +253,8 @@ void TFDiroruzuvFirmWare::Btn_Click(QPushButton* button) {
         windows_.FParGen->exec();
     } else if (button == Btn_NMEA0183_Access) {
         windows_.FNMEA_0183_Set_Access2->exec();
+    } else if (button == Btn_NMEA0183_Sentences) {
+        windows_.FNMEA_0183_Set_Access->exec();
     } else if (button == Btn_PROFINET_XML) {
         PROFINET_XML();
     } else if (button == Btn_PROFINET_Map) {

@@ -40,6 +40,10 @@ enum class Par_Group {
     EtherNetIP
 };
 inline constexpr std::size_t Par_Group_Count = 13;
+// The groups of the sibling variants, which this build keeps but does not check.
+inline constexpr bool Is_Sibling_Group(Par_Group g) {
+    return g >= Par_Group::PROFINET;
+}
 
 // Four address octets, each as the text the user entered.
 using TOctets = std::array<std::string, 4>;
