@@ -203,8 +203,9 @@ TEST(Par_Panels, Dhcp_Disables_The_Device_Address_Rows) {
                 const Row_Place& row = places[static_cast<std::size_t>(c.panel)].rows[i];
                 if (spec.rows[i].kind == Row_Kind::Octets || spec.rows[i].kind == Row_Kind::Gateway)
                     EXPECT_EQ(row.octets_enabled, !dhcp) << spec.rows[i].name;
-                else
-                    EXPECT_TRUE(row.enabled) << spec.rows[i].name;
+                else // only the fixed tunnelling port is never editable
+                    EXPECT_EQ(row.enabled, spec.rows[i].name != "E_EtherNetIP_TunnelPort")
+                        << spec.rows[i].name;
             }
             EXPECT_EQ(Row(places, c.panel, c.gateway_box).enabled, !dhcp || !c.box_follows);
         }

@@ -101,9 +101,12 @@ std::size_t Row_Of(const Par_Panel_Spec& panel, std::string_view name) {
 Panel_Place Designed(Par_Group group) {
     const Par_Panel_Spec& spec = Panel_Of(group);
     Panel_Place place;
-    for (std::size_t i = 0; i < spec.rows.size(); ++i)
+    for (std::size_t i = 0; i < spec.rows.size(); ++i) {
         place.rows.push_back(
             {true, par_layout::First_Row + par_layout::Row_Step * static_cast<int>(i)});
+        // The EtherNet/IP tunnelling port is fixed by that protocol.
+        place.rows.back().enabled = spec.rows[i].name != "E_EtherNetIP_TunnelPort";
+    }
     return place;
 }
 
