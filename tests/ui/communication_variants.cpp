@@ -162,6 +162,16 @@ private slots:
         QCOMPARE(v.Tab_Order(), expected);
     }
 
+    void variant_236_follows_the_line_of_the_loaded_file() {
+        Variant_Window v(Par_Variant::V236);
+        v.app.home.Write(
+            "PROJECTS/Ship1/ParGen.xml",
+            "<Par_Gen><Modbus_Slave_Serial>RS485 / RS422</Modbus_Slave_Serial></Par_Gen>");
+        v.window->show();
+        QCOMPARE(v.Shown(), (QStringList{"CP_Ethernet_Connection", "CP_Modbus_Slave", "CP_RS232",
+                                         "CP_RS485_2", "CP_Ethernet"}));
+    }
+
     void mqtt_will_rows_show_and_move_the_login_rows() {
         Variant_Window v(Par_Variant::V584);
         v.window->show();
