@@ -242,6 +242,15 @@ TEST(ParGen_File, Sibling_Groups_Are_Kept_After_This_Builds_Keys) {
     EXPECT_EQ(saved.find("MQTT"), std::string::npos);
 }
 
+TEST(ParGen_File, A_File_With_Secrets_Is_For_Its_Owner_Only) {
+    Temp_Dir dir;
+    const auto file = dir / "ParGen.xml";
+    Save_ParGen(test::Every_Group_Changed(), file);
+    const auto perms = std::filesystem::status(file).permissions();
+    EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none);
+}
+
 TEST(ParGen_File, Sibling_Choice_Texts_Outside_Their_Lists_Read_As_The_First_Entry) {
     Temp_Dir dir;
     const TParGen_Settings s = Load_ParGen(dir.Write(

@@ -158,6 +158,13 @@ constexpr std::array<Par_Group, 8> Sibling_Groups = {
     Par_Group::PROFINET, Par_Group::Modbus_Slave, Par_Group::Ethernet,       Par_Group::MQTT,
     Par_Group::TLS,      Par_Group::NTP,          Par_Group::EtherCAT_Slave, Par_Group::EtherNetIP};
 
+bool Holds_Secret(const TParGen_Settings& s) {
+    const auto kept = [&s](Par_Group g) { return s.Kept[static_cast<std::size_t>(g)]; };
+    return (kept(Par_Group::MQTT) && !s.MQTT.Password.empty()) ||
+           (kept(Par_Group::TLS) &&
+            !(s.TLS.Client_Key.empty() && s.TLS.Client_Key_Password.empty()));
+}
+
 // Reads the keys it visits; found tells whether any of them was in the file.
 struct Key_Reader {
     const ParGen_Keys& keys;
@@ -270,6 +277,13 @@ void Save_ParGen(const TParGen_Settings& s, const std::filesystem::path& path) {
             For_Each_Sibling_Key(group, s, write);
     }
     Save_Xml(doc, path);
+    // Passwords and the client key must reach the device, so the file holds
+    // them as they are; only its owner may read it then.
+    if (Holds_Secret(s)) {
+        std::error_code ec; // a file system without permissions keeps its own
+        std::filesystem::permissions(
+            path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
+    }
 }
 
 } // namespace vantorel
