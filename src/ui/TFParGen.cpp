@@ -4,6 +4,7 @@
 #include "ui/dialog_service.h"
 #include "ui/grid/octet_keys.h"
 #include "ui/grid/table_window.h"
+#include "ui/typing_limit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -169,9 +170,9 @@ TFParGen::TFParGen(App_Context& ctx, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(CPG);
 
-    Row("E_EthConn_Device_Name").edit->setMaxLength(31);
-    Row("E_PROFINET_Name_Station").edit->setMaxLength(15);
-    Row("E_EtherCAT_Slave_Name").edit->setMaxLength(15);
+    Limit_Typing(*Row("E_EthConn_Device_Name").edit, 31);
+    Limit_Typing(*Row("E_PROFINET_Name_Station").edit, 15);
+    Limit_Typing(*Row("E_EtherCAT_Slave_Name").edit, 15);
     for (const char* digits : {"E_EtherCAT_Slave_Revision_Number", "E_EtherCAT_Slave_Node_Address"})
         Row(digits).edit->setValidator(
             new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this));
@@ -200,8 +201,7 @@ TFParGen::TFParGen(App_Context& ctx, QWidget* parent)
     connect(Btn_OK, &QPushButton::clicked, this, &TFParGen::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    Set_Client_Size(460, 700, Border::Resizable);
-    setFixedWidth(460);
+    Set_Client_Size(460, 700, Border::Fixed);
     Order_TAB_Panels();
     Move_GroupBoxs();
     Set_Lang();
