@@ -1,6 +1,7 @@
 // Every caption fits its control in every shipped language: each window at its
 // own size, with the program's look, measured with the control's own font and
-// style (button, check box, label, list, panel title, page tab).
+// style (button, check box, label, list, panel title, page tab, table column
+// header).
 #include "temp_dir.h"
 #include "ui/TFDiroruzuvFirmWare.h"
 #include "ui/look.h"
@@ -11,9 +12,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTextDocument>
 
@@ -59,6 +62,18 @@ QStringList Cut_Captions(QWidget& window) {
     for (QWidget* w : window.findChildren<QWidget*>()) {
         if (w->window() != &window || !w->isVisibleTo(&window))
             continue;
+        if (auto* grid = qobject_cast<QTableView*>(w)) {
+            QHeaderView* header = grid->horizontalHeader();
+            for (int col = 0; col < header->count(); ++col) {
+                if (!header->isSectionHidden(col) &&
+                    header->sectionSizeHint(col) > header->sectionSize(col))
+                    cut << QStringLiteral("%1/%2 column '%3' needs %4 px, has %5")
+                               .arg(window.objectName(), w->objectName(),
+                                    grid->model()->headerData(col, Qt::Horizontal).toString())
+                               .arg(header->sectionSizeHint(col))
+                               .arg(header->sectionSize(col));
+            }
+        }
         const int needed = Needed_Width(*w);
         if (needed > w->width())
             cut << QStringLiteral("%1/%2 '%3' needs %4 px, has %5")

@@ -155,6 +155,7 @@ void Grid_View::Paint_Corner(QWidget& corner) const {
     option.initFrom(&corner);
     option.rect = corner.rect();
     option.state |= QStyle::State_Enabled; // a caption, not a disabled button
+    option.palette.setCurrentColorGroup(QPalette::Active);
     option.position = QStyleOptionHeader::OnlyOneSection;
     option.orientation = Qt::Horizontal;
     option.textAlignment = Qt::AlignCenter;
