@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -65,6 +66,13 @@ void Grid_View::Show_Table_Current() {
     const QModelIndex index = model_->Cell_Index(table.Current_Row(), table.Current_Col());
     if (index.isValid())
         setCurrentIndex(index);
+}
+
+void Grid_View::Show_From_Top() {
+    clearSelection();
+    selectionModel()->setCurrentIndex(model_->Cell_Index(1, 1), QItemSelectionModel::NoUpdate);
+    scrollToTop();
+    horizontalScrollBar()->setValue(0);
 }
 
 void Grid_View::Apply_Widths() {
@@ -155,6 +163,7 @@ void Grid_View::Paint_Corner(QWidget& corner) const {
     option.initFrom(&corner);
     option.rect = corner.rect();
     option.state |= QStyle::State_Enabled; // a caption, not a disabled button
+    option.palette.setCurrentColorGroup(QPalette::Active);
     option.position = QStyleOptionHeader::OnlyOneSection;
     option.orientation = Qt::Horizontal;
     option.textAlignment = Qt::AlignCenter;

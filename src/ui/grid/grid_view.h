@@ -31,6 +31,9 @@ public:
     void Refresh();
     // Makes the table's current cell the view's current cell.
     void Show_Table_Current();
+    // A fresh look for a new showing: scrolled to the top, the current cell
+    // in the first row and first editable column, nothing selected.
+    void Show_From_Top();
 
     // Fits a visible column (table index) to its widest text, header
     // included, without margin; only with the auto-size option on.
