@@ -24,10 +24,10 @@ namespace {
 
 // Columns of a panel row, in pixels from the panel's left edge.
 constexpr int Label_Left = 16;
-constexpr int Label_Width = 172;
-constexpr int Input_Left = 192;
-constexpr int Input_Width = 216;
-constexpr int Check_Width = 384;
+constexpr int Label_Width = 196;
+constexpr int Input_Left = 216;
+constexpr int Input_Width = 200;
+constexpr int Check_Width = 408;
 constexpr int Octet_Width = 36;
 constexpr int Octet_Step = 48;
 
