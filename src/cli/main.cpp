@@ -1,5 +1,5 @@
 // vantorel-cli: the configurator's files from the command line.
-#include "app/settings_file.h"
+#include "app/startup.h"
 #include "cli/command.h"
 #include "platform/program_folder.h"
 #include "util/error.h"
@@ -28,12 +28,9 @@ void Context::Open() {
     const fs::path home = Program_Folder(home_option);
     std::error_code ec;
     fs::create_directories(home, ec); // a new --home starts empty
-    Set_Working_Folders(ws, home);
-    Set_Build_Constants(ws);
-    Read_Setting(ws);
-    Load_Lang(ws, texts);
-    Decide_Open_Configuration(ws);
-    Set_Files(ws);
+    const std::string lang_error = Start_Workspace(ws, texts, home);
+    if (!lang_error.empty())
+        throw Failure(lang_error);
 }
 
 void Context::Open_Configuration(const std::string& config) {

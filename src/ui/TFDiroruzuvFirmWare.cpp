@@ -3,12 +3,14 @@
 #include "app/maker_web.h"
 #include "app/open_conf.h"
 #include "app/settings_file.h"
+#include "app/startup.h"
 #include "device/bank.h"
 #include "nmea/catalogue.h"
 #include "ui/TFAbout.h"
 #include "ui/TFBoot.h"
 #include "ui/TFEtherCATSlave.h"
 #include "ui/TFMQTT_Set_Topic.h"
+#include "ui/TFNMEA_0183_Set_Access.h"
 #include "ui/TFNMEA_0183_Set_Access2.h"
 #include "ui/TFNew_Project.h"
 #include "ui/TFOpenConf.h"
@@ -25,6 +27,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTimer>
 
 namespace vantorel::ui {
@@ -55,25 +58,17 @@ TFDiroruzuvFirmWare::TFDiroruzuvFirmWare(App_Context& ctx, const std::filesystem
     connect(Timer_Update, &QTimer::timeout, this, &TFDiroruzuvFirmWare::Timer_UpdateTimer);
 
     // The program-wide set-up, in the order the other windows rely on.
-    Ctx.texts = UI_Texts_Table{};
     Lay_Out_352();
-    Set_Working_Folders(Ctx.ws, exe_dir);
-    Ctx.ws.Conf_Name.clear();
-    Ctx.ws.Upd_Read_Back = true;
-    Read_Setting(Ctx.ws);
+    if (Ctx.dev.show_all_steps)
+        Lay_Out_Hidden_Steps();
+    const std::string lang_error = Start_Workspace(Ctx.ws, Ctx.texts, exe_dir);
     Switch_Timer();
-    Set_Build_Constants(Ctx.ws);
     setWindowTitle(To_Q(Ctx.ws.Title_Text));
     L_SW_Code->setText(To_Q(Ctx.ws.SW_Code));
     L_SW_Desc->setText(To_Q(Ctx.ws.SW_Desc));
-    try {
-        Load_Lang(Ctx.ws, Ctx.texts);
-    } catch (const File_Error& e) {
-        Ctx.dialogs.Error(e.what());
-    }
-    Decide_Open_Configuration(Ctx.ws);
+    if (!lang_error.empty())
+        Ctx.dialogs.Error(lang_error);
     Set_Lang();
-    Set_Files(Ctx.ws);
     Ctx.clipboard = Row_Clipboard{};
     NMEA0183_Map();
 }
@@ -132,6 +127,7 @@ void TFDiroruzuvFirmWare::Lay_Out_352() {
     Btn_MQTT_Set_Topic = Step_Button("Btn_MQTT_Set_Topic", "mqtt_topics");
     Btn_EtherCAT_Set_Access = Step_Button("Btn_EtherCAT_Set_Access", "ethercat_access");
     Btn_EtherCAT_ESI_File = Step_Button("Btn_EtherCAT_ESI_File", "esi_file");
+    Btn_NMEA0183_Sentences = Step_Button("Btn_NMEA0183_Sentences", "nmea_access");
     for (auto [button, pos] : {std::pair{Btn_New, QPoint(80, 112)},
                                {Btn_Open, {258, 112}},
                                {Btn_Prm_Gen, {80, 156}},
@@ -162,6 +158,21 @@ void TFDiroruzuvFirmWare::Lay_Out_352() {
     setFixedSize(694, Btn_CreateBin->y() + 152);
 }
 
+// The developer view: the steps the sibling variants show, in a second column.
+void TFDiroruzuvFirmWare::Lay_Out_Hidden_Steps() {
+    int top = Btn_Prm_Gen->y();
+    for (QPushButton* button : {Btn_PROFINET_Map, Btn_NMEA0183_Sentences, Btn_MQTT_Set_Topic,
+                                Btn_EtherCAT_Set_Access, Btn_EtherCAT_ESI_File, Btn_PROFINET_XML}) {
+        button->move(Btn_Open->x(), top);
+        button->show();
+        top += 44;
+    }
+    const int last = top - 44;
+    Shape1->move(Shape1->x(), last + 51);
+    LL_Update->move(LL_Update->x(), Shape1->y() + 12);
+    setFixedSize(width(), last + 152);
+}
+
 void TFDiroruzuvFirmWare::Set_Lang() {
     L_Begin->setText(Ctx.Text(0));
     for (int i = 0; i < 8; ++i)
@@ -183,7 +194,8 @@ void TFDiroruzuvFirmWare::Set_Lang() {
                              {Btn_PROFINET_Map, 29, 30},
                              {Btn_MQTT_Set_Topic, 32, 33},
                              {Btn_EtherCAT_Set_Access, 34, 35},
-                             {Btn_EtherCAT_ESI_File, 36, 37}};
+                             {Btn_EtherCAT_ESI_File, 36, 37},
+                             {Btn_NMEA0183_Sentences, 21, 600}};
     for (const Caption& step : steps) {
         step.button->setText(Ctx.Text(step.text));
         step.button->setToolTip(Ctx.Text(step.hint));
@@ -233,6 +245,8 @@ void TFDiroruzuvFirmWare::Btn_Click(QPushButton* button) {
         windows_.FParGen->exec();
     } else if (button == Btn_NMEA0183_Access) {
         windows_.FNMEA_0183_Set_Access2->exec();
+    } else if (button == Btn_NMEA0183_Sentences) {
+        windows_.FNMEA_0183_Set_Access->exec();
     } else if (button == Btn_PROFINET_XML) {
         PROFINET_XML();
     } else if (button == Btn_PROFINET_Map) {
@@ -278,10 +292,12 @@ void TFDiroruzuvFirmWare::Update_Device() {
 }
 
 void TFDiroruzuvFirmWare::Switch_Timer() {
-    if (Ctx.ws.Update_Timer_Enabled())
-        Timer_Update->start();
-    else
+    // A running countdown goes on: confirming the options must not put the
+    // next check off.
+    if (!Ctx.ws.Update_Timer_Enabled())
         Timer_Update->stop();
+    else if (!Timer_Update->isActive())
+        Timer_Update->start();
 }
 
 bool TFDiroruzuvFirmWare::Update_Timer_Active() const {
@@ -300,6 +316,12 @@ void TFDiroruzuvFirmWare::Timer_UpdateTimer() {
     }
     Timer_Update->setInterval(Next_Check_Ms);
     Timer_Update->start();
+}
+
+void TFDiroruzuvFirmWare::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) // not when restored from the task bar
+        Centre_On_Screen(*this);
+    QWidget::showEvent(event);
 }
 
 void TFDiroruzuvFirmWare::closeEvent(QCloseEvent* event) {

@@ -42,11 +42,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QPushButton* Step_Button(const char* name, const char* icon);
     QPushButton* Picture_Button(const char* name, const char* icon, int left);
     void Lay_Out_352();
+    void Lay_Out_Hidden_Steps();
     void Btn_Click(QPushButton* button);
     void Show_Conf_Labels();
     void Switch_Timer();
@@ -75,6 +77,7 @@ private:
     QPushButton* Btn_MQTT_Set_Topic;
     QPushButton* Btn_EtherCAT_Set_Access;
     QPushButton* Btn_EtherCAT_ESI_File;
+    QPushButton* Btn_NMEA0183_Sentences; // the sibling variants' sentence window
     QPushButton* Btn_Info;
     QPushButton* Btn_Opz;
     QPushButton* Btn_Close;

@@ -1,24 +1,49 @@
 #pragma once
 
 #include "comm/pargen.h"
+#include "comm/pargen_panels.h"
 #include "ui/step_window.h"
 
+#include <array>
 #include <vector>
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
+class QToolButton;
 class QVBoxLayout;
 
 namespace vantorel::ui {
 
-struct Par_Panel;
+// The widgets of one panel row; those its kind has not stay null.
+struct Par_Row_Widgets {
+    QLabel* label = nullptr;
+    QLineEdit* edit = nullptr;
+    QCheckBox* box = nullptr;
+    QComboBox* list = nullptr;
+    QPlainTextEdit* rich = nullptr;
+    std::array<QLineEdit*, 4> octets = {};
+    std::array<QLabel*, 3> dots = {};
+    QWidget* Input() const;
+};
+
+struct Par_Panel_Widgets {
+    const Par_Panel_Spec* spec;
+    QWidget* panel;
+    QToolButton* title;
+    QWidget* content;
+    std::vector<Par_Row_Widgets> rows;
+    int height = 0; // when open
+};
 
 // The communication settings window: one collapsible panel per parameter
-// group of the converter family, of which the built variant shows its own,
-// numbered, in its order.
+// group of the converter family, of which the variant shows its own,
+// numbered, in its order. The variant is the built one unless the developer
+// options name another.
 class TFParGen : public Step_Window {
     Q_OBJECT
 public:
@@ -27,27 +52,42 @@ public:
 
     void Set_Lang() override;
 
+    // Panel order and titles of the window's variant.
+    void Order_TAB_Panels();
+    void Order_TAB_Panels_120();
+    void Order_TAB_Panels_236();
+    void Order_TAB_Panels_352();
+    void Order_TAB_Panels_584();
+    void Order_TAB_Panels_4C2B7();
+    void Order_TAB_Panels_40691();
+    // Row places, enabled rows and panel heights of the window's variant.
+    void Move_GroupBoxs();
+    void RePosition_Objects_120();
+    void RePosition_Objects_236();
+    void RePosition_Objects_352();
+    void RePosition_Objects_584();
+    void RePosition_Objects_4C2B7();
+    void RePosition_Objects_40691();
+
 protected:
     void Form_Show() override;
 
 private:
-    void Order_TAB_Panels();
-    void Order_TAB_Panels_352();
-    void Move_GroupBoxs();
+    void Order_Panels(Par_Variant variant);
+    void RePosition_Objects(Par_Variant variant);
+    Par_Row_Widgets& Row(std::string_view name);
     void Bind_Octet_Keys();
-    QLineEdit* Edit(const QString& name) const;
-    QCheckBox* Box(const QString& name) const;
-    QComboBox* List(const QString& name) const;
     void Btn_OKClick();
     void Show_Settings(const TParGen_Settings& s);
     TParGen_Settings Entered_Settings() const;
 
-    std::vector<Par_Panel> panels_;
+    Par_Variant variant_;
+    std::vector<Par_Panel_Widgets> panels_;
     QScrollArea* CPG;
     QVBoxLayout* stack_;
     QPushButton* Btn_OK;
     QPushButton* Btn_Cancel;
-    TParGen_Settings loaded_; // groups this build does not show pass through unchanged
+    TParGen_Settings loaded_; // groups the variant does not show pass through unchanged
 };
 
 } // namespace vantorel::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/developer_options.h"
 #include "app/workspace.h"
 #include "text/row_routines.h"
 #include "text/ui_texts.h"
@@ -19,6 +20,8 @@ struct App_Context {
     UI_Texts_Table& texts;
     Dialog_Service& dialogs;
     Row_Clipboard& clipboard;
+    // The developer views, read once at start-up (Program); tests set them.
+    Developer_Options dev = {};
 
     // UI text i as a QString (fetched now, so it follows the current language).
     QString Text(int index) const { return To_Q(texts[index]); }

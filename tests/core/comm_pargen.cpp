@@ -1,4 +1,5 @@
 #include "comm/pargen.h"
+#include "pargen_sample.h"
 #include "temp_dir.h"
 #include "util/error.h"
 #include "util/xml.h"
@@ -91,6 +92,7 @@ TEST(ParGen_File, Each_Key_Is_Read_By_Itself) {
     expected.Modbus_TCP_Slave_Port = "99999";
     expected.Eth_Conn_Device_Name = "Bridge";
     expected.EtherCAT_Slave = {"0", "Aft", "1"};
+    expected.Kept.set(static_cast<std::size_t>(Par_Group::EtherCAT_Slave)); // saved again
     EXPECT_EQ(Load_ParGen(file), expected);
 }
 
@@ -205,6 +207,59 @@ TEST(ParGen_File, Round_Trip_Keeps_The_Stored_Groups_And_Drops_Foreign_Keys) {
     EXPECT_EQ(reloaded, s);
     Save_ParGen(reloaded, file);
     EXPECT_EQ(Read_All(file), first);
+}
+
+TEST(ParGen_File, Sibling_Groups_Are_Kept_After_This_Builds_Keys) {
+    Temp_Dir dir;
+    const auto file = dir / "ParGen.xml";
+    const TParGen_Settings every = test::Every_Group_Changed();
+    Save_ParGen(every, file);
+    const std::string written = Read_All(file);
+    // This build's keys come first, the sibling groups after them in group order.
+    const auto at = [&](const char* key) { return written.find(std::string("<") + key + ">"); };
+    EXPECT_LT(at("Modbus_TCP_Slave_Port"), at("PROFINET_IP1"));
+    EXPECT_LT(at("PROFINET_Num_Byte"), at("Modbus_Slave_Serial"));
+    EXPECT_LT(at("MQTT_Send_Time"), at("TLS_Enable"));
+    EXPECT_LT(at("NTP_Poll_Time"), at("EtherCAT_Slave_Revision_Number"));
+    EXPECT_NE(at("EtherNetIP_NByte_Out"), std::string::npos);
+    EXPECT_NE(written.find("<Modbus_Slave_Serial>RS485 2</Modbus_Slave_Serial>"),
+              std::string::npos);
+
+    const TParGen_Settings reloaded = Load_ParGen(file);
+    EXPECT_EQ(reloaded, every);
+    Save_ParGen(reloaded, file);
+    EXPECT_EQ(Read_All(file), written);
+
+    // A group the file does not hold is not added; one key brings its group.
+    TParGen_Settings own =
+        Load_ParGen(dir.Write("own.xml", Settings_Xml("<NTP_Poll_Time>9</NTP_Poll_Time>")));
+    EXPECT_EQ(own.Kept.count(), std::size_t{1});
+    EXPECT_TRUE(own.Kept[static_cast<std::size_t>(Par_Group::NTP)]);
+    EXPECT_EQ(own.NTP.Poll_Time, "9");
+    Save_ParGen(own, dir / "own.xml");
+    const std::string saved = Read_All(dir / "own.xml");
+    EXPECT_NE(saved.find("<NTP_Server_URL"), std::string::npos);
+    EXPECT_EQ(saved.find("MQTT"), std::string::npos);
+}
+
+TEST(ParGen_File, A_File_With_Secrets_Is_For_Its_Owner_Only) {
+    Temp_Dir dir;
+    const auto file = dir / "ParGen.xml";
+    Save_ParGen(test::Every_Group_Changed(), file);
+    const auto perms = std::filesystem::status(file).permissions();
+    EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none);
+}
+
+TEST(ParGen_File, Sibling_Choice_Texts_Outside_Their_Lists_Read_As_The_First_Entry) {
+    Temp_Dir dir;
+    const TParGen_Settings s = Load_ParGen(dir.Write(
+        "ParGen.xml", Settings_Xml("<Modbus_Slave_Serial>rs485 2</Modbus_Slave_Serial>"
+                                   "<MQTT_Will_QoS>3</MQTT_Will_QoS>"
+                                   "<Modbus_Slave_BAUDRATE>9600</Modbus_Slave_BAUDRATE>")));
+    EXPECT_EQ(s.Modbus_Slave.Serial_Port, 0);
+    EXPECT_EQ(s.MQTT.Will_QoS, 0);
+    EXPECT_EQ(s.Modbus_Slave.Baud, 3);
 }
 
 } // namespace

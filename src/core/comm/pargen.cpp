@@ -58,19 +58,133 @@ template <class S, class Fn> void For_Each_Key(S& s, Fn&& fn) {
     fn(std::string("Modbus_TCP_Slave_Port"), s.Modbus_TCP_Slave_Port);
 }
 
+// The index of text in a list, exactly as written; anything else is entry 0.
+template <std::size_t N>
+int Index_Of(const std::array<std::string_view, N>& texts, std::string_view text) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (texts[i] == text)
+            return static_cast<int>(i);
+    }
+    return 0;
+}
+int Serial_Port_to_Index(std::string_view text) {
+    return Index_Of(Modbus_Serial_Port_Texts, text);
+}
+int QoS_to_Index(std::string_view text) {
+    return Index_Of(Will_QoS_Texts, text);
+}
+
+// Visits the keys of one sibling group in file order. The EtherCAT keys are
+// the ones the ESI generator reads.
+template <class S, class Fn> void For_Each_Sibling_Key(Par_Group group, S& s, Fn&& fn) {
+    const auto address = [&fn](const std::string& stem, auto& a) {
+        for (const auto& [part, four] : {std::pair{"_IP", &a.IP}, {"_SM", &a.SM}, {"_GAT", &a.GAT}})
+            for (int i = 0; i < 4; ++i)
+                fn(stem + part + std::to_string(i + 1), (*four)[static_cast<std::size_t>(i)]);
+        fn(stem + "_EN_GAT", a.EN_GAT);
+    };
+    const auto key = [&fn](const char* name, auto&& value) { fn(std::string(name), value); };
+    switch (group) {
+    case Par_Group::PROFINET:
+        address("PROFINET", s.PROFINET.Address);
+        key("PROFINET_Name_Station", s.PROFINET.Station_Name);
+        key("PROFINET_Num_Byte", s.PROFINET.NByte);
+        break;
+    case Par_Group::Modbus_Slave: {
+        auto& m = s.Modbus_Slave;
+        key("Modbus_Slave_Serial",
+            Make_Choice(m.Serial_Port, Modbus_Serial_Port_Texts, Serial_Port_to_Index));
+        key("Modbus_Slave_BAUDRATE", Make_Choice(m.Baud, Baud_Rate_Texts, Baud_to_Index));
+        key("Modbus_Slave_PARITY", Make_Choice(m.Parity, Parity_Texts, Parity_to_Index));
+        key("Modbus_Slave_STOP_BITS", Make_Choice(m.Stop_Bits, Stop_Bits_Texts, StopBits_to_Index));
+        key("Modbus_Slave_ID_Device", m.Device_Id);
+        key("Modbus_Slave_Read_Input", m.Read_Input);
+        break;
+    }
+    case Par_Group::Ethernet:
+        address("Ethernet", s.Ethernet.Address);
+        key("Ethernet_TCP_Port", s.Ethernet.TCP_Port);
+        key("Ethernet_UDP_Port", s.Ethernet.UDP_Port);
+        break;
+    case Par_Group::MQTT: {
+        auto& m = s.MQTT;
+        key("MQTT_Server_URL", m.Server);
+        key("MQTT_Server_Port", m.Port);
+        key("MQTT_Client_ID", m.Client_Id);
+        key("MQTT_Keep_Alive", m.Keep_Alive);
+        key("MQTT_Clean_Flag", m.Clean);
+        key("MQTT_Will_Flag", m.Will_Flag);
+        key("MQTT_Will_Topic", m.Will_Topic);
+        key("MQTT_Will_Message", m.Will_Message);
+        key("MQTT_Will_Retained", m.Will_Retained);
+        key("MQTT_Will_QoS", Make_Choice(m.Will_QoS, Will_QoS_Texts, QoS_to_Index));
+        key("MQTT_User_Name", m.User_Name);
+        key("MQTT_Password", m.Password);
+        key("MQTT_Send_Time", m.Send_Time);
+        break;
+    }
+    case Par_Group::TLS: {
+        auto& t = s.TLS;
+        key("TLS_Enable", t.Enable);
+        key("TLS_En_Server_Auth", t.Server_Auth);
+        key("TLS_Server_Cert", t.Server_Certificate);
+        key("TLS_En_Client_Auth", t.Client_Auth);
+        key("TLS_Client_Cert", t.Client_Certificate);
+        key("TLS_Client_Key", t.Client_Key);
+        key("TLS_Client_Key_Pass", t.Client_Key_Password);
+        break;
+    }
+    case Par_Group::NTP:
+        key("NTP_Server_URL", s.NTP.Server);
+        key("NTP_Poll_Time", s.NTP.Poll_Time);
+        break;
+    case Par_Group::EtherCAT_Slave:
+        key("EtherCAT_Slave_Revision_Number", s.EtherCAT_Slave.Revision_Number);
+        key("EtherCAT_Slave_Name", s.EtherCAT_Slave.Slave_Name);
+        key("EtherCAT_Slave_Node_Address", s.EtherCAT_Slave.Node_Address);
+        break;
+    case Par_Group::EtherNetIP:
+        address("EtherNetIP", s.EtherNetIP.Address);
+        key("EtherNetIP_Tunnel_Port", s.EtherNetIP.Tunnel_Port);
+        key("EtherNetIP_NByte_In", s.EtherNetIP.NByte_In);
+        key("EtherNetIP_NByte_Out", s.EtherNetIP.NByte_Out);
+        break;
+    default: // this build's own groups, visited by For_Each_Key
+        break;
+    }
+}
+
+constexpr std::array<Par_Group, 8> Sibling_Groups = {
+    Par_Group::PROFINET, Par_Group::Modbus_Slave, Par_Group::Ethernet,       Par_Group::MQTT,
+    Par_Group::TLS,      Par_Group::NTP,          Par_Group::EtherCAT_Slave, Par_Group::EtherNetIP};
+
+bool Holds_Secret(const TParGen_Settings& s) {
+    const auto kept = [&s](Par_Group g) { return s.Kept[static_cast<std::size_t>(g)]; };
+    return (kept(Par_Group::MQTT) && !s.MQTT.Password.empty()) ||
+           (kept(Par_Group::TLS) &&
+            !(s.TLS.Client_Key.empty() && s.TLS.Client_Key_Password.empty()));
+}
+
+// Reads the keys it visits; found tells whether any of them was in the file.
 struct Key_Reader {
     const ParGen_Keys& keys;
+    bool* found;
 
+    std::optional<std::string> Take(const std::string& key) const {
+        auto text = keys.Text(key);
+        *found = *found || text.has_value();
+        return text;
+    }
     void operator()(const std::string& key, std::string& value) const {
-        if (auto text = keys.Text(key))
+        if (auto text = Take(key))
             value = std::move(*text);
     }
     void operator()(const std::string& key, bool& flag) const {
-        if (auto text = keys.Text(key))
+        if (auto text = Take(key))
             flag = *text == "1";
     }
     template <std::size_t N> void operator()(const std::string& key, Choice<int, N> choice) const {
-        if (auto text = keys.Text(key))
+        if (auto text = Take(key))
             choice.index = choice.to_index(*text);
     }
 };
@@ -144,18 +258,32 @@ TParGen_Settings Load_ParGen(const std::filesystem::path& path) {
     if (!file.Parsed())
         return s;
     const ParGen_Keys keys(file.Root());
-    const Key_Reader read{keys};
-    For_Each_Key(s, read);
-    read("EtherCAT_Slave_Revision_Number", s.EtherCAT_Slave.Revision_Number);
-    read("EtherCAT_Slave_Name", s.EtherCAT_Slave.Slave_Name);
-    read("EtherCAT_Slave_Node_Address", s.EtherCAT_Slave.Node_Address);
+    bool found = false;
+    For_Each_Key(s, Key_Reader{keys, &found});
+    for (const Par_Group group : Sibling_Groups) {
+        found = false;
+        For_Each_Sibling_Key(group, s, Key_Reader{keys, &found});
+        s.Kept[static_cast<std::size_t>(group)] = found;
+    }
     return s;
 }
 
 void Save_ParGen(const TParGen_Settings& s, const std::filesystem::path& path) {
     pugi::xml_document doc;
-    For_Each_Key(s, Key_Writer{Start_Xml_Document(doc, "Par_Gen", ParGen_Version)});
+    const Key_Writer write{Start_Xml_Document(doc, "Par_Gen", ParGen_Version)};
+    For_Each_Key(s, write);
+    for (const Par_Group group : Sibling_Groups) {
+        if (s.Kept[static_cast<std::size_t>(group)])
+            For_Each_Sibling_Key(group, s, write);
+    }
     Save_Xml(doc, path);
+    // Passwords and the client key must reach the device, so the file holds
+    // them as they are; only its owner may read it then.
+    if (Holds_Secret(s)) {
+        std::error_code ec; // a file system without permissions keeps its own
+        std::filesystem::permissions(
+            path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
+    }
 }
 
 } // namespace vantorel

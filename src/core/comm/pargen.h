@@ -3,6 +3,7 @@
 #include "nmea/catalogue.h"
 
 #include <array>
+#include <bitset>
 #include <filesystem>
 #include <optional>
 #include <pugixml.hpp>
@@ -20,6 +21,29 @@ inline constexpr std::array<std::string_view, 2> Stop_Bits_Texts = {"1 bit", "2 
 // The Modbus serial slave's port list is the list of serial channels.
 inline constexpr const auto& Modbus_Serial_Port_Texts = Serial_Channel_Names;
 inline constexpr std::array<std::string_view, 3> Will_QoS_Texts = {"0", "1", "2"};
+
+// The parameter groups of the converter family, one panel each in the
+// communication window. This build stores the first five.
+enum class Par_Group {
+    Ethernet_Connection,
+    Modbus_TCP_Slave,
+    RS232,
+    RS485_1,
+    RS485_2,
+    PROFINET,
+    Modbus_Slave,
+    Ethernet,
+    MQTT,
+    TLS,
+    NTP,
+    EtherCAT_Slave,
+    EtherNetIP
+};
+inline constexpr std::size_t Par_Group_Count = 13;
+// The groups of the sibling variants, which this build keeps but does not check.
+inline constexpr bool Is_Sibling_Group(Par_Group g) {
+    return g >= Par_Group::PROFINET;
+}
 
 // Four address octets, each as the text the user entered.
 using TOctets = std::array<std::string, 4>;
@@ -141,6 +165,11 @@ struct TParGen_Settings {
         bool operator==(const TEtherNetIP&) const = default;
     } EtherNetIP;
 
+    // The sibling groups that Save_ParGen writes after this build's keys:
+    // those the file held when loaded, and those a sibling variant's window
+    // shows. A file of a sibling build so keeps its values through this one.
+    std::bitset<Par_Group_Count> Kept;
+
     bool operator==(const TParGen_Settings&) const = default;
 };
 
@@ -162,14 +191,15 @@ private:
     std::unordered_map<std::string_view, pugi::xml_node> first_; // names point into the document
 };
 
-// Reads ParGen.xml. A missing file or key gives the defaults. The EtherCAT
+// Reads ParGen.xml. A missing file or key gives the defaults; a sibling group
+// with any key in the file is marked Kept. The EtherCAT
 // slave keys, which only the ESI generator uses, take that reader's defaults
 // when missing: revision "0", name "EtherCAT Slave", node address "1".
 // Throws File_Error naming the file when it exists and does not parse.
 TParGen_Settings Load_ParGen(const std::filesystem::path& path);
 
-// Writes the 38 keys of this variant in their fixed order, replacing the file
-// atomically. Throws File_Error.
+// Writes the 38 keys of this variant in their fixed order, then the keys of
+// the Kept sibling groups, replacing the file atomically. Throws File_Error.
 void Save_ParGen(const TParGen_Settings& s, const std::filesystem::path& path);
 
 } // namespace vantorel

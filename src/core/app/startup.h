@@ -1,0 +1,20 @@
+#pragma once
+
+#include "app/workspace.h"
+#include "text/ui_texts.h"
+
+#include <filesystem>
+#include <string>
+
+namespace vantorel {
+
+// The program-wide set-up both programs start from, in the order the windows
+// rely on: the text table emptied, the working folders beside exe_dir, the
+// settings file, the build constants, the texts in the settings' language
+// (English as fallback), the open configuration and its file paths.
+// A language file that exists but cannot be read leaves the built-in texts;
+// its error message is returned (empty when everything was read).
+std::string Start_Workspace(Workspace& ws, UI_Texts_Table& texts,
+                            const std::filesystem::path& exe_dir);
+
+} // namespace vantorel
