@@ -23,9 +23,14 @@ struct Context {
     Workspace ws;
     UI_Texts_Table texts;
 
+    // Whether the command may create the home and its working folders. Only
+    // a command that makes something under them does; the others create
+    // nothing, and read the shipped languages when the home has none.
+    enum class Folders { Create, Read_Only };
+
     // Fills ws and texts from the program folder. Every command's callback
     // calls it first, so that --home is known.
-    void Open();
+    void Open(Folders folders = Folders::Read_Only);
     // A configuration name under PROJECTS, or a folder path when it holds "/".
     // Opens it in ws (Conf_Dir, Set_Files); throws Failure when it is no folder.
     void Open_Configuration(const std::string& config);

@@ -30,11 +30,14 @@ inline const std::vector<Special_Case>& Special_Cases() {
     return cases;
 }
 
-// Puts the special file at path (its parent must exist). A device cannot be
-// made without privileges, so Device is /dev/zero itself: the path to use is
-// returned, which is path for every other kind.
+// Puts the special file at path (its parent must exist), in place of any
+// file there. A device cannot be made without privileges, so Device is
+// /dev/zero itself: the path to use is returned, which is path for every
+// other kind.
 inline std::filesystem::path Make_Special(Special kind, const std::filesystem::path& path) {
     namespace fs = std::filesystem;
+    if (kind != Special::Device)
+        fs::remove_all(path); // in place of what is there
     switch (kind) {
     case Special::Fifo:
         ::mkfifo(path.c_str(), 0600);

@@ -2,6 +2,8 @@
 
 #include "app/build_constants.h"
 #include "util/ascii.h"
+#include "util/error.h"
+#include "util/file_io.h"
 
 #include <system_error>
 
@@ -34,6 +36,18 @@ bool Configuration_Exists(const fs::path& projects_dir, const std::string& name)
     return false;
 }
 
+// Windows opens a device for these names, with any extension, so such a
+// folder could not be copied there.
+bool Is_Reserved_Device_Name(std::string_view name) {
+    const std::string stem = Upper_Case(name.substr(0, name.find('.')));
+    for (const char* device : {"CON", "PRN", "AUX", "NUL"}) {
+        if (stem == device)
+            return true;
+    }
+    return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
+           stem[3] >= '1' && stem[3] <= '9';
+}
+
 } // namespace
 
 void Set_Working_Folders(Workspace& ws, const fs::path& exe_dir) {
@@ -41,6 +55,35 @@ void Set_Working_Folders(Workspace& ws, const fs::path& exe_dir) {
     ws.Master_Dir = Folder_Beside(exe_dir, build::Master_Folder);
     ws.Projects_Dir = Folder_Beside(exe_dir, build::Projects_Folder);
     ws.Language_Dir = Folder_Beside(exe_dir, build::Language_Folder);
+}
+
+void Find_Working_Folders(Workspace& ws, const fs::path& exe_dir,
+                          const fs::path& shipped_language_dir) {
+    ws.Exe_Dir = exe_dir;
+    ws.Master_Dir = exe_dir / build::Master_Folder;
+    ws.Projects_Dir = exe_dir / build::Projects_Folder;
+    ws.Language_Dir = exe_dir / build::Language_Folder;
+    std::error_code ec;
+    if (!fs::is_directory(ws.Language_Dir, ec))
+        ws.Language_Dir = shipped_language_dir;
+}
+
+void Add_Shipped_Languages(const Workspace& ws, const fs::path& shipped_language_dir) {
+    std::error_code ec;
+    if (fs::equivalent(shipped_language_dir, ws.Language_Dir, ec))
+        return;
+    for (const auto& entry : fs::directory_iterator(shipped_language_dir, ec)) {
+        const fs::path target = ws.Language_Dir / entry.path().filename();
+        std::error_code exists_ec;
+        if (!entry.is_regular_file(exists_ec) ||
+            fs::symlink_status(target, exists_ec).type() != fs::file_type::not_found)
+            continue;
+        try {
+            Write_File_Atomic(target, Read_File_Bytes(entry.path()));
+        } catch (const File_Error&) {
+            // a language that cannot be added is not offered; nothing else depends on it
+        }
+    }
 }
 
 void Set_Build_Constants(Workspace& ws) {
@@ -68,7 +111,7 @@ void Decide_Open_Configuration(Workspace& ws) {
 }
 
 bool Is_Portable_Folder_Name(const std::string& name) {
-    if (name.empty() || name == "." || name == "..")
+    if (name.empty() || name == "." || name == ".." || Is_Reserved_Device_Name(name))
         return false;
     for (char c : name) {
         if (static_cast<unsigned char>(c) < 0x20 ||

@@ -45,6 +45,17 @@ struct Workspace {
 // up later as the error of the operation that needs the folder.
 void Set_Working_Folders(Workspace& ws, const std::filesystem::path& exe_dir);
 
+// Sets the same paths as Set_Working_Folders and creates nothing, for work
+// that only reads. A home without a LANGUAGE folder reads the shipped one.
+void Find_Working_Folders(Workspace& ws, const std::filesystem::path& exe_dir,
+                          const std::filesystem::path& shipped_language_dir);
+
+// Copies every shipped language file and flag that Language_Dir lacks, so a
+// new home offers the shipped languages from its first start. A file already
+// there stays as it is, whether the user changed it or not. Failures are
+// ignored: the languages then missing are simply not offered.
+void Add_Shipped_Languages(const Workspace& ws, const std::filesystem::path& shipped_language_dir);
+
 // Sets the build constants of the variant.
 void Set_Build_Constants(Workspace& ws);
 
@@ -60,8 +71,8 @@ void Decide_Open_Configuration(Workspace& ws);
 int Create_Configuration(Workspace& ws, const std::string& name);
 
 // True when the name can be a configuration folder on every system: not ".",
-// "..", no path separators and none of the characters Windows folder names
-// cannot hold.
+// "..", no path separators, none of the characters Windows folder names
+// cannot hold and none of its device names (CON, NUL, COM1, ...).
 bool Is_Portable_Folder_Name(const std::string& name);
 
 } // namespace vantorel
