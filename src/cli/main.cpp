@@ -1,6 +1,6 @@
 // vantorel-cli: the configurator's files from the command line.
 #include "app/build_constants.h"
-#include "app/settings_file.h"
+#include "app/startup.h"
 #include "cli/command.h"
 #include "platform/program_folder.h"
 #include "util/error.h"
@@ -25,22 +25,12 @@ Registrar::Registrar(Setup setup) {
     Setups().push_back(std::move(setup));
 }
 
-void Context::Open(Folders folders) {
-    const fs::path home = Program_Folder(home_option);
-    const fs::path shipped_languages = Executable_Folder() / build::Language_Folder;
-    if (folders == Folders::Create) {
-        std::error_code ec;
-        fs::create_directories(home, ec); // a new --home starts empty
-        Set_Working_Folders(ws, home);
-        Add_Shipped_Languages(ws, shipped_languages);
-    } else {
-        Find_Working_Folders(ws, home, shipped_languages);
-    }
-    Set_Build_Constants(ws);
-    Read_Setting(ws);
-    Load_Lang(ws, texts);
-    Decide_Open_Configuration(ws);
-    Set_Files(ws);
+void Context::Open(Folder_Use folders) {
+    const std::string lang_error =
+        Start_Workspace(ws, texts, Program_Folder(home_option),
+                        Executable_Folder() / build::Language_Folder, folders);
+    if (!lang_error.empty())
+        throw Failure(lang_error);
 }
 
 void Context::Open_Configuration(const std::string& config) {

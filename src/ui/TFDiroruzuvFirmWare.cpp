@@ -1,10 +1,13 @@
 #include "ui/TFDiroruzuvFirmWare.h"
 
+#include "app/build_constants.h"
 #include "app/maker_web.h"
 #include "app/open_conf.h"
 #include "app/settings_file.h"
+#include "app/startup.h"
 #include "device/bank.h"
 #include "nmea/catalogue.h"
+#include "platform/program_folder.h"
 #include "ui/TFAbout.h"
 #include "ui/TFBoot.h"
 #include "ui/TFEtherCATSlave.h"
@@ -25,6 +28,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTimer>
 
 namespace vantorel::ui {
@@ -55,25 +59,16 @@ TFDiroruzuvFirmWare::TFDiroruzuvFirmWare(App_Context& ctx, const std::filesystem
     connect(Timer_Update, &QTimer::timeout, this, &TFDiroruzuvFirmWare::Timer_UpdateTimer);
 
     // The program-wide set-up, in the order the other windows rely on.
-    Ctx.texts = UI_Texts_Table{};
     Lay_Out_352();
-    Set_Working_Folders(Ctx.ws, exe_dir);
-    Ctx.ws.Conf_Name.clear();
-    Ctx.ws.Upd_Read_Back = true;
-    Read_Setting(Ctx.ws);
+    const std::string lang_error =
+        Start_Workspace(Ctx.ws, Ctx.texts, exe_dir, Executable_Folder() / build::Language_Folder);
     Switch_Timer();
-    Set_Build_Constants(Ctx.ws);
     setWindowTitle(To_Q(Ctx.ws.Title_Text));
     L_SW_Code->setText(To_Q(Ctx.ws.SW_Code));
     L_SW_Desc->setText(To_Q(Ctx.ws.SW_Desc));
-    try {
-        Load_Lang(Ctx.ws, Ctx.texts);
-    } catch (const File_Error& e) {
-        Ctx.dialogs.Error(e.what());
-    }
-    Decide_Open_Configuration(Ctx.ws);
+    if (!lang_error.empty())
+        Ctx.dialogs.Error(lang_error);
     Set_Lang();
-    Set_Files(Ctx.ws);
     Ctx.clipboard = Row_Clipboard{};
     NMEA0183_Map();
 }
@@ -278,10 +273,12 @@ void TFDiroruzuvFirmWare::Update_Device() {
 }
 
 void TFDiroruzuvFirmWare::Switch_Timer() {
-    if (Ctx.ws.Update_Timer_Enabled())
-        Timer_Update->start();
-    else
+    // A running countdown goes on: confirming the options must not put the
+    // next check off.
+    if (!Ctx.ws.Update_Timer_Enabled())
         Timer_Update->stop();
+    else if (!Timer_Update->isActive())
+        Timer_Update->start();
 }
 
 bool TFDiroruzuvFirmWare::Update_Timer_Active() const {
@@ -300,6 +297,12 @@ void TFDiroruzuvFirmWare::Timer_UpdateTimer() {
     }
     Timer_Update->setInterval(Next_Check_Ms);
     Timer_Update->start();
+}
+
+void TFDiroruzuvFirmWare::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) // not when restored from the task bar
+        Centre_On_Screen(*this);
+    QWidget::showEvent(event);
 }
 
 void TFDiroruzuvFirmWare::closeEvent(QCloseEvent* event) {

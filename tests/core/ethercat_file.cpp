@@ -41,18 +41,18 @@ TEST_F(EtherCAT_File, Save_Writes_Slave_To_Master_Rows_And_An_Empty_Master_To_Sl
     Save_EtherCAT_Tables(file, tables);
 
     EXPECT_EQ(Read_All(file),
-              "<EtherCAT_Slave>\n"
-              "  <EtherCAT_Slave_Variables>\n"
-              "    <EtherCAT_Slave_To_Master>\n"
-              "      <row Enable=\"Y\" Type=\"Bool\" Length=\"1\" Name=\"Run &amp; &lt;go>\" "
-              "InitValue=\"1\" Position=\"0\" BitStart=\"0\" Mnemonic=\"m\" />\n"
-              "      <row Enable=\"N\" Type=\"String\" Length=\"10\" Name=\" pad \" InitValue=\"\" "
-              "Position=\"0\" BitStart=\"0\" Mnemonic=\"\" />\n"
-              "    </EtherCAT_Slave_To_Master>\n"
-              "    <EtherCAT_Master_To_Slave />\n"
-              "  </EtherCAT_Slave_Variables>\n"
-              "</EtherCAT_Slave>\n"
-              "<!--SW_VERSION = 1.000-->\n");
+              "<EtherCAT_Slave>"
+              "<EtherCAT_Slave_Variables>"
+              "<EtherCAT_Slave_To_Master>"
+              "<row Enable=\"Y\" Type=\"Bool\" Length=\"1\" Name=\"Run &amp; &lt;go>\" "
+              "InitValue=\"1\" Position=\"0\" BitStart=\"0\" Mnemonic=\"m\"/>"
+              "<row Enable=\"N\" Type=\"String\" Length=\"10\" Name=\" pad \" InitValue=\"\" "
+              "Position=\"0\" BitStart=\"0\" Mnemonic=\"\"/>"
+              "</EtherCAT_Slave_To_Master>"
+              "<EtherCAT_Master_To_Slave/>"
+              "</EtherCAT_Slave_Variables>"
+              "</EtherCAT_Slave>"
+              "<!--SW_VERSION = 1.000-->"); // no indentation
 }
 
 TEST_F(EtherCAT_File, Load_Reads_Both_Tables_And_Recomputes_Positions) {
@@ -95,7 +95,7 @@ TEST_F(EtherCAT_File, Load_Reads_Both_Tables_And_Recomputes_Positions) {
     EXPECT_EQ(m.Text(2, MtS_Columns.Position) + "/" + m.Text(2, MtS_Columns.Start_Bit), "1/0");
 
     Save_EtherCAT_Tables(file, tables);
-    EXPECT_NE(Read_All(file).find("<EtherCAT_Master_To_Slave />"), std::string::npos);
+    EXPECT_NE(Read_All(file).find("<EtherCAT_Master_To_Slave/>"), std::string::npos);
 }
 
 TEST_F(EtherCAT_File, An_Inserted_Row_Without_Type_Drops_The_Rows_After_It) {

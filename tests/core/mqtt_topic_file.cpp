@@ -48,17 +48,16 @@ TEST_F(Mqtt_File, Save_Writes_The_Attributes_In_Order_Untrimmed_And_An_Empty_Sub
 
     Save_MQTT_Topics(file, topics);
 
-    EXPECT_EQ(
-        Read_All(file),
-        "<MQTT_Set_Topic>\n"
-        "  <MQTT_Publish>\n"
-        "    <row Topic=\" a/b \" Retained=\"Y\" QoS=\"1\" DataType=\"Int\" Dimension=\"2\" "
-        "Position=\"7\" IPAddress=\"ip\" InputTemplate=\"in\" Template=\"$VALUE$\" "
-        "OnChange=\"N\" OnTimer=\"Y\" Time=\"500\" Mnemonic=\"T &amp; &lt;&quot;x&quot;>\" />\n"
-        "  </MQTT_Publish>\n"
-        "  <MQTT_Subscribe />\n"
-        "</MQTT_Set_Topic>\n"
-        "<!--SW_VERSION = 1.002-->\n");
+    EXPECT_EQ(Read_All(file),
+              "<MQTT_Set_Topic>"
+              "<MQTT_Publish>"
+              "<row Topic=\" a/b \" Retained=\"Y\" QoS=\"1\" DataType=\"Int\" Dimension=\"2\" "
+              "Position=\"7\" IPAddress=\"ip\" InputTemplate=\"in\" Template=\"$VALUE$\" "
+              "OnChange=\"N\" OnTimer=\"Y\" Time=\"500\" Mnemonic=\"T &amp; &lt;&quot;x&quot;>\"/>"
+              "</MQTT_Publish>"
+              "<MQTT_Subscribe/>"
+              "</MQTT_Set_Topic>"
+              "<!--SW_VERSION = 1.002-->"); // no indentation
 }
 
 TEST_F(Mqtt_File, Save_Stops_At_The_First_Row_With_A_Blank_Topic) {
@@ -118,7 +117,7 @@ TEST_F(Mqtt_File, Load_Fills_Both_Tables_And_Sets_The_Unstored_Columns) {
         EXPECT_EQ(Sub().Text(1, col), text) << "subscribe column " << col;
 
     Save_MQTT_Topics(file, topics);
-    EXPECT_NE(Read_All(file).find("<MQTT_Subscribe />"), std::string::npos);
+    EXPECT_NE(Read_All(file).find("<MQTT_Subscribe/>"), std::string::npos);
 }
 
 TEST_F(Mqtt_File, Load_Keeps_Only_The_First_1024_Rows) {

@@ -448,6 +448,38 @@ TEST(AccessTablePosition, SkipsDisabledAndIncompleteRows) {
     EXPECT_EQ(u.Grid().Text(2, Col_Position), "1");
 }
 
+// A typed position at the top of the integer range must not wrap around:
+// the proposal stays at the top, and the check refuses it on OK.
+TEST(AccessTablePosition, HugePositionAboveDoesNotOverflow) {
+    Access_Table t;
+    Put(t, 1,
+        {.sentence = "GGA",
+         .field = "Latitude, Minutes [floating point]",
+         .position = "2147483647"});
+    EXPECT_EQ(t.Get_Last_Position(2), 2147483647);
+    t.Sentence_Picked(2, "GGA"); // a 1-byte field: one more
+    EXPECT_EQ(t.Grid().Text(2, Col_Position), "2147483647");
+    t.Grid().Set_Text(1, Col_Position, "-2147483648");
+    EXPECT_EQ(t.Get_Last_Position(2), -2147483644);
+}
+
+// The image stores an instance index exactly for the fields the access check
+// asks one for: both read the catalogue's one table.
+TEST(AccessTableIndex, ImageAndCheckAgreeOnIndexedFields) {
+    for (int n = 1; n <= Sentence_Count; ++n) {
+        const int fields = static_cast<int>(Sentence_Fields(n).size());
+        for (int f = 0; f < fields; ++f) {
+            if (Find_Instance_Index(n, f) != nullptr) {
+                EXPECT_TRUE(Index_Editable(n)) << n << "/" << f;
+            }
+        }
+    }
+    EXPECT_EQ(Find_Instance_Index(10, 2), nullptr); // GSV: satellites in view
+    ASSERT_NE(Find_Instance_Index(10, 4), nullptr);
+    EXPECT_EQ(Find_Instance_Index(10, 4)->High, 36);
+    EXPECT_EQ(Find_Instance_Index(41, 0)->Error_Text, 1046);
+}
+
 TEST(AccessTableIndex, EditableOnlyForSentencesWithInstances) {
     for (int n = 0; n <= 64; ++n) {
         const bool editable = n == 10 || n == 25 || n == 34 || n == 35 || (n >= 41 && n <= 47);

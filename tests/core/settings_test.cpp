@@ -57,6 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   "</projectname></lastproj></Conf_Settings>"},
                     Defaults_Case{"Comment", "<!-- x --><Conf_Settings><lastlang><language>Deutsch"
                                              "</language></lastlang></Conf_Settings>"},
+                    Defaults_Case{"Doctype",
+                                  "<!DOCTYPE Conf_Settings><Conf_Settings><lastlang><language>"
+                                  "Deutsch</language></lastlang></Conf_Settings>"},
                     Defaults_Case{"OtherRoot", "<Other/>"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,3 +1,4 @@
+#include "app/lang_list.h"
 #include "app/workspace.h"
 #include "temp_dir.h"
 #include "text/default_texts.h"
@@ -160,6 +161,22 @@ TEST_F(Load_Lang_Test, NoFilesKeepBuiltInTexts) {
     Load_Lang(ws, texts);
     EXPECT_EQ(ws.Lang_Name, "English");
     EXPECT_EQ(texts[0], "Begin");
+}
+
+// Whatever case its extension has, a language the options window offers loads.
+TEST_F(Load_Lang_Test, EveryOfferedLanguageLoads) {
+    home.Write("LANGUAGE/Klingon.LNG", "STR0 = nItlh\n");
+    home.Write("LANGUAGE/Vulcan.Lng", "STR0 = Tor\n");
+    home.Write("LANGUAGE/English.lng", "STR0 = Start\n");
+    for (const std::string& entry : Create_Lang_List(ws.Language_Dir)) {
+        ws.Lang_Name = Lang_Of_Entry(entry);
+        Load_Lang(ws, texts);
+        EXPECT_EQ(ws.Lang_Name, Lang_Of_Entry(entry)) << entry;
+        EXPECT_NE(texts[0], "Begin") << entry;
+    }
+    ws.Lang_Name = "klingon"; // the name is the file's, case and all
+    Load_Lang(ws, texts);
+    EXPECT_EQ(ws.Lang_Name, "English");
 }
 
 TEST_F(Load_Lang_Test, ReloadStartsFromDefaults) {

@@ -38,6 +38,14 @@ INSTANTIATE_TEST_SUITE_P(
                     Int_Case{"abc", std::nullopt}, Int_Case{"\t5", std::nullopt},
                     Int_Case{"99999999999999999999", std::nullopt}));
 
+TEST(Str_To_Int_Decimal, RefusesHexadecimal) {
+    for (const char* hex : {"0x2", "$10", "-$10", "0X1F", " 0x0"})
+        EXPECT_EQ(Str_To_Int(hex, Int_Digits::Decimal), std::nullopt) << hex;
+    EXPECT_EQ(Str_To_Int(" -12", Int_Digits::Decimal), -12);
+    EXPECT_EQ(Str_To_Int("010", Int_Digits::Decimal), 10);
+    EXPECT_EQ(Str_To_Int_Def("0x2", -1, Int_Digits::Decimal), -1);
+}
+
 TEST(Ascii, UpperCaseTouchesOnlyAsciiLetters) {
     EXPECT_EQ(Upper_Case("gga, rs485 1"), "GGA, RS485 1");
     EXPECT_EQ(Upper_Case("w\xC2\xB0 \xC3\xA9"), "W\xC2\xB0 \xC3\xA9"); // degree sign, e-acute
@@ -113,6 +121,14 @@ TEST(Xml, FirstNodeIsTheRootOnlyWhenItIsTheElement) {
     EXPECT_EQ(std::string(Parse_Xml("<a><b>1</b></a>").Root().child("b").child_value()), "1");
     EXPECT_FALSE(Parse_Xml("<?xml version=\"1.0\"?><a><b>1</b></a>").Root().child("b"));
     EXPECT_FALSE(Parse_Xml("<!-- c --><a><b>1</b></a>").Root().child("b"));
+    EXPECT_FALSE(Parse_Xml("<!DOCTYPE a><a><b>1</b></a>").Root().child("b"));
+}
+
+TEST(Xml, FlatLayoutWritesOneLine) {
+    pugi::xml_document doc;
+    Start_Xml_Document(doc, "R", "1.000").append_child("row").append_attribute("A").set_value("1");
+    EXPECT_EQ(Xml_To_String(doc, Xml_Layout::Flat),
+              "<R><row A=\"1\"/></R><!--SW_VERSION = 1.000-->");
 }
 
 TEST(Xml, WritesRootThenVersionCommentWithoutDeclaration) {

@@ -125,26 +125,36 @@ TEST_P(Create_Refusal, IsRefusedWithItsText) {
     EXPECT_FALSE(fs::exists(home / "x"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Create_Refusal,
-                         testing::Values(Refusal_Case{"", 107}, Refusal_Case{"Ship1", 106},
-                                         Refusal_Case{"SHIP1", 106}, Refusal_Case{"a:b", 105},
-                                         Refusal_Case{"why?", 105}, Refusal_Case{"..", 105},
-                                         Refusal_Case{".", 105}, Refusal_Case{"../x", 105},
-                                         Refusal_Case{"a/b", 105}, Refusal_Case{"a\\b", 105},
-                                         Refusal_Case{"a<b>", 105}, Refusal_Case{"a|b", 105},
-                                         Refusal_Case{"a*", 105}, Refusal_Case{"a\"b", 105},
-                                         Refusal_Case{"tab\there", 105}, Refusal_Case{"CON", 105},
-                                         Refusal_Case{"nul.txt", 105}, Refusal_Case{"Com1", 105},
-                                         Refusal_Case{"LPT9.cfg", 105}, Refusal_Case{"aux", 105}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Create_Refusal,
+    testing::Values(Refusal_Case{"", 107}, Refusal_Case{"Ship1", 106}, Refusal_Case{"SHIP1", 106},
+                    Refusal_Case{"a:b", 105}, Refusal_Case{"why?", 105}, Refusal_Case{"..", 105},
+                    Refusal_Case{".", 105}, Refusal_Case{"../x", 105}, Refusal_Case{"a/b", 105},
+                    Refusal_Case{"a\\b", 105}, Refusal_Case{"a<b>", 105}, Refusal_Case{"a|b", 105},
+                    Refusal_Case{"a*", 105}, Refusal_Case{"a\"b", 105},
+                    Refusal_Case{"tab\there", 105},
+                    // Names Windows would change or refuse.
+                    Refusal_Case{"Ship2.", 105}, Refusal_Case{"Ship2 ", 105},
+                    Refusal_Case{"  ", 105}, Refusal_Case{"CON", 105}, Refusal_Case{"con.txt", 105},
+                    Refusal_Case{"Nul", 105}, Refusal_Case{"AUX.a.b", 105},
+                    Refusal_Case{"prn", 105}, Refusal_Case{"COM1", 105},
+                    Refusal_Case{"lpt9.cfg", 105}, Refusal_Case{"NUL .txt", 105}));
 
-TEST_F(Workspace_Test, NamesThatOnlyStartLikeADeviceAreAccepted) {
-    for (const char* name : {"CONSOLE", "COM10", "COM0", "Nul1", "prn_ship", "x.CON"})
-        EXPECT_EQ(Create_Configuration(ws, name), 0) << name;
+TEST_F(Workspace_Test, NamesNearTheReservedOnesAndInnerBlanksAreTakenAsTyped) {
+    for (const char* name : {" Ship 2", "CONSOLE", "COM10", "LPT0", "Aux1", "a.b", "Nul_1"}) {
+        Workspace fresh = ws;
+        EXPECT_EQ(Create_Configuration(fresh, name), 0) << name;
+        EXPECT_TRUE(fs::is_directory(home / "PROJECTS" / name)) << name;
+    }
 }
 
-TEST_F(Workspace_Test, BlankNameGoesToTheSystemAsTyped) {
-    EXPECT_EQ(Create_Configuration(ws, "  "), 0);
-    EXPECT_TRUE(fs::is_directory(home / "PROJECTS" / "  "));
+TEST_F(Workspace_Test, PlainFileOfTheNameIsNoConfigurationButBlocksTheName) {
+    home.Write("PROJECTS/Notes", "not a folder");
+    EXPECT_EQ(Create_Configuration(ws, "Notes"), 105);
+    EXPECT_EQ(Create_Configuration(ws, "NOTES"), 105); // Windows could not hold both
+    EXPECT_FALSE(ws.Is_Conf_Open());
+    ASSERT_EQ(Create_Configuration(ws, "Ship1"), 0);
+    EXPECT_EQ(Create_Configuration(ws, "ship1"), 106); // an existing folder
 }
 
 } // namespace

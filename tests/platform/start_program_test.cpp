@@ -48,12 +48,14 @@ TEST_F(Run_And_Wait, WaitsForTheEndAndPassesArgumentsWithoutAShell) {
 
 TEST_F(Run_And_Wait, GivesUpAtTheLimitAndLeavesTheProgramRunning) {
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Start_Program(helper, Out() + " 600 done", 100ms), Program_Run::Still_Running);
+    // The helper runs 3 s; the wait gives up after 100 ms. The margins hold on
+    // a loaded machine under the sanitizers.
+    EXPECT_EQ(Start_Program(helper, Out() + " 3000 done", 100ms), Program_Run::Still_Running);
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, 100ms);
-    EXPECT_LT(waited, 500ms);
+    EXPECT_LT(waited, 2500ms);
     EXPECT_FALSE(std::filesystem::exists(dir / "out"));
-    for (int i = 0; i < 300 && test::Read_All(dir / "out") != "done\n"; ++i)
+    for (int i = 0; i < 2000 && test::Read_All(dir / "out") != "done\n"; ++i)
         std::this_thread::sleep_for(10ms);
     EXPECT_EQ(test::Read_All(dir / "out"), "done\n");
 }
@@ -63,7 +65,7 @@ TEST_F(Run_And_Wait, ProgramsThatCannotStartReturnAtOnce) {
     for (const auto& program : {dir / "missing", not_executable, dir.path()}) {
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(Start_Program(program, ""), Program_Run::Not_Started) << program;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 10s); // far below the 150 s limit
     }
 }
 

@@ -209,19 +209,20 @@ private slots:
     }
 
     void device_update_captions_follow_the_update_kind_data() {
+        // Indexes, not texts: the data function runs before init() fills the table.
         QTest::addColumn<int>("form_type");
-        QTest::addColumn<QString>("title");
-        QTest::newRow("serial") << 0 << To_Q(texts[800]);
-        QTest::newRow("Ethernet") << 1 << To_Q(texts[802]);
-        QTest::newRow("USB") << 2 << To_Q(texts[804]);
+        QTest::addColumn<int>("title");
+        QTest::newRow("serial") << 0 << 800;
+        QTest::newRow("Ethernet") << 1 << 802;
+        QTest::newRow("USB") << 2 << 804;
     }
     void device_update_captions_follow_the_update_kind() {
         QFETCH(int, form_type);
-        QFETCH(QString, title);
+        QFETCH(int, title);
         TFBoot w(ctx);
         w.Form_Type = form_type;
         w.Set_Lang();
-        QCOMPARE(w.windowTitle(), title);
+        QCOMPARE(w.windowTitle(), To_Q(texts[title]));
     }
 };
 

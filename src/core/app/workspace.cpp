@@ -27,25 +27,25 @@ fs::path Folder_Beside(const fs::path& exe_dir, std::string_view name) {
 
 // Configuration names are compared as Windows compares folder names, so that
 // Ship1 and SHIP1 cannot both exist and a configuration moves between systems.
-bool Configuration_Exists(const fs::path& projects_dir, const std::string& name) {
+// An entry of that name that is no folder (a plain file) makes the name unusable.
+int Name_Taken(const fs::path& projects_dir, const std::string& name) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(projects_dir, ec)) {
         if (Same_Text_No_Case(entry.path().filename().string(), name))
-            return true;
+            return entry.is_directory(ec) ? Text_Name_Exists : Text_Name_Refused;
     }
-    return false;
+    return 0;
 }
 
-// Windows opens a device for these names, with any extension, so such a
-// folder could not be copied there.
+// The device names Windows reserves, also with an extension ("NUL.txt").
 bool Is_Reserved_Device_Name(std::string_view name) {
-    const std::string stem = Upper_Case(name.substr(0, name.find('.')));
-    for (const char* device : {"CON", "PRN", "AUX", "NUL"}) {
-        if (stem == device)
-            return true;
-    }
-    return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
-           stem[3] >= '1' && stem[3] <= '9';
+    std::string base = Upper_Case(name.substr(0, name.find('.')));
+    while (!base.empty() && base.back() == ' ')
+        base.pop_back();
+    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL")
+        return true;
+    return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) &&
+           base[3] >= '1' && base[3] <= '9';
 }
 
 } // namespace
@@ -111,7 +111,8 @@ void Decide_Open_Configuration(Workspace& ws) {
 }
 
 bool Is_Portable_Folder_Name(const std::string& name) {
-    if (name.empty() || name == "." || name == ".." || Is_Reserved_Device_Name(name))
+    // Windows drops a trailing dot or blank, so such a name would not survive the move.
+    if (name.empty() || name.back() == '.' || name.back() == ' ' || Is_Reserved_Device_Name(name))
         return false;
     for (char c : name) {
         if (static_cast<unsigned char>(c) < 0x20 ||
@@ -126,8 +127,8 @@ int Create_Configuration(Workspace& ws, const std::string& name) {
         return Text_Name_Empty;
     if (!Is_Portable_Folder_Name(name))
         return Text_Name_Refused;
-    if (Configuration_Exists(ws.Projects_Dir, name))
-        return Text_Name_Exists;
+    if (const int taken = Name_Taken(ws.Projects_Dir, name); taken != 0)
+        return taken;
     const fs::path dir = ws.Projects_Dir / name;
     std::error_code ec;
     if (!fs::create_directory(dir, ec) || ec)

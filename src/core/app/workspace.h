@@ -70,9 +70,11 @@ void Decide_Open_Configuration(Workspace& ws);
 // Set_Files. Returns the UI text index of the refusal, or 0 on success.
 int Create_Configuration(Workspace& ws, const std::string& name);
 
-// True when the name can be a configuration folder on every system: not ".",
-// "..", no path separators, none of the characters Windows folder names
-// cannot hold and none of its device names (CON, NUL, COM1, ...).
+// True when the name can be a configuration folder on every system: no path
+// separators, none of the characters Windows folder names cannot hold, no
+// trailing dot or blank (so not "." or ".."), and not a device name Windows
+// reserves (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, with or without
+// an extension).
 bool Is_Portable_Folder_Name(const std::string& name);
 
 } // namespace vantorel

@@ -46,22 +46,6 @@ void Put_Octets(std::uint8_t* general, std::size_t offset, std::array<std::uint8
         general[offset + i] = octets[i];
 }
 
-// Sentences whose rules carry an instance index, and for which fields.
-bool Has_Instance(int sentence, int field) {
-    constexpr int GSV = 10, VDM = 25, XDR = 34, PJELA = 35, VTHA0 = 41, VTHS0 = 47;
-    switch (sentence) {
-    case GSV:
-        return field == 1 || (field >= 3 && field <= 6);
-    case VDM:
-        return field >= 1 && field <= 5;
-    case XDR:
-    case PJELA:
-        return true;
-    default:
-        return sentence >= VTHA0 && sentence <= VTHS0;
-    }
-}
-
 // The general record before the settings are read: what the device gets when
 // the configuration has no ParGen.xml.
 void Init_General(std::uint8_t* general) {
@@ -207,7 +191,7 @@ void Load_NMEA_Items(Bank_Result& result, std::uint8_t mask, const std::filesyst
         Put(item, Item_Sentence, 2, static_cast<std::uint32_t>(sentence));
         Put(item, Item_Channel, 1, static_cast<std::uint32_t>(channel));
         Put(item, Item_Field, 1, static_cast<std::uint32_t>(field));
-        if (Has_Instance(sentence, field))
+        if (Find_Instance_Index(sentence, field) != nullptr)
             Put(item, Item_Instance, 1, static_cast<std::uint32_t>(Number_Or_0(t.index)));
         Put(item, Item_Post_Op, 1,
             static_cast<std::uint32_t>(GetIndexPostOperation(Trim(t.post_op))));

@@ -78,7 +78,7 @@ void Save_EtherCAT_Tables(const std::filesystem::path& path, const TEtherCAT_Tab
             row.append_attribute(name).set_value(tables.StM.Text(r, col).c_str());
     }
     vars.append_child(MtS_Section);
-    Save_Xml(doc, path);
+    Save_Xml(doc, path, Xml_Layout::Flat);
 }
 
 } // namespace vantorel

@@ -165,7 +165,8 @@ void Calc_Position_Bit(Grid_Table& table, bool slave_to_master) {
             // A length that is no number, or a negative one, takes no room.
             const int size = t != nullptr && t->fixed
                                  ? t->length
-                                 : std::max(0, Str_To_Int_Def(table.Text(row, vc.Length), 0));
+                                 : std::max(0, Str_To_Int_Def(table.Text(row, vc.Length), 0,
+                                                              Int_Digits::Decimal));
             position += size;
         }
     }

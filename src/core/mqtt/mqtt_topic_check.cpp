@@ -64,7 +64,7 @@ constexpr Table_Rules Sub_Rules{.data_type_col = Sub_DataType,
                                 .time_text = 0};
 
 int Int_Or_Minus_One(std::string_view text) {
-    return Str_To_Int_Def(text, -1);
+    return Str_To_Int_Def(text, -1, Int_Digits::Decimal);
 }
 
 // The text index of the row's first failing rule, with the text to append

@@ -99,7 +99,7 @@ void Save_MQTT_Topics(const std::filesystem::path& path, const TMQTT_Topics& top
             row.append_attribute(name).set_value(topics.Pub.Text(r, col).c_str());
     }
     root.append_child(Sub_Section);
-    Save_Xml(doc, path);
+    Save_Xml(doc, path, Xml_Layout::Flat);
 }
 
 } // namespace vantorel

@@ -6,18 +6,13 @@
 #include "util/int_conv.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string_view>
 
 namespace vantorel {
 
 namespace {
-
-constexpr int Sentence_GSV = 10;
-constexpr int Sentence_VDM = 25;
-constexpr int Sentence_XDR = 34;
-constexpr int Sentence_PJELA = 35;
-constexpr int Sentence_VTHA0 = 41;
-constexpr int Sentence_VTHS0 = 47;
 
 // Column headers (UI text) and hints, columns 0..10.
 constexpr int Header_Text[Access_Col_Count] = {1014, 1015, 1016, 1017, 1040, 1018,
@@ -42,37 +37,15 @@ std::vector<Grid_Column> Access_Columns() {
     };
 }
 
-// The index range a rule must keep, or none (0 as error text).
-struct Index_Range {
-    int low = 1;
-    int high = 0;
-    int error_text = 0;
-};
-
-Index_Range Range_For(int sentence, int field) {
-    if (sentence == Sentence_GSV && field >= 3 && field <= 6)
-        return {1, 36, 1044};
-    if (sentence == Sentence_GSV && field == 1)
-        return {1, 9, 1045};
-    if (sentence == Sentence_VDM && field >= 1 && field <= 5)
-        return {1, 9, 1045};
-    if (sentence == Sentence_XDR)
-        return {1, 10, 1042};
-    if (sentence == Sentence_PJELA)
-        return {1, 50, 1043};
-    if (sentence >= Sentence_VTHA0 && sentence <= Sentence_VTHS0)
-        return {1, 32, 1046};
-    return {};
-}
-
 // The rule's error text index, 0 when the row passes.
 int Row_Error(const Grid_Table& grid, int row) {
     const int sentence = Find_Sentence(Trim(grid.Text(row, Col_Sentence)));
     const int field = GetIndexDataField(sentence, Upper_Case(Trim(grid.Text(row, Col_DataField))));
-    const Index_Range range = Range_For(sentence, field);
-    const int index = Str_To_Int_Def(grid.Text(row, Col_Index), -1);
-    if (range.error_text != 0 && (index < range.low || index > range.high))
-        return range.error_text;
+    if (const Instance_Index* rule = Find_Instance_Index(sentence, field)) {
+        const int index = Str_To_Int_Def(grid.Text(row, Col_Index), -1);
+        if (index < 1 || index > rule->High)
+            return rule->Error_Text;
+    }
     if (Trim(grid.Text(row, Col_DataField)).empty())
         return 1036;
     if (Trim(grid.Text(row, Col_PortOperation)).empty())
@@ -86,9 +59,7 @@ int Row_Error(const Grid_Table& grid, int row) {
 } // namespace
 
 bool Index_Editable(int sentence_number) {
-    return sentence_number == Sentence_GSV || sentence_number == Sentence_VDM ||
-           sentence_number == Sentence_XDR || sentence_number == Sentence_PJELA ||
-           (sentence_number >= Sentence_VTHA0 && sentence_number <= Sentence_VTHS0);
+    return Has_Instance_Index(sentence_number);
 }
 
 Access_Table::Access_Table()
@@ -202,8 +173,12 @@ int Access_Table::Get_Last_Position(int row) const {
         const int sentence = Find_Sentence(Trim(grid_.Text(r, Col_Sentence)));
         const TFieldSentence* field = Sentence_Field(
             sentence, GetIndexDataField(sentence, Upper_Case(Trim(grid_.Text(r, Col_DataField)))));
-        if (field != nullptr)
-            return Str_To_Int_Def(grid_.Text(r, Col_Position), 0) + field->Dimension;
+        if (field != nullptr) {
+            // Any typed position is allowed here; the check refuses it on OK.
+            const std::int64_t next =
+                std::int64_t{Str_To_Int_Def(grid_.Text(r, Col_Position), 0)} + field->Dimension;
+            return static_cast<int>(std::min<std::int64_t>(next, std::numeric_limits<int>::max()));
+        }
     }
     return 0;
 }
@@ -213,7 +188,8 @@ void Access_Table::Set_Position(int row, std::string_view sentence, std::string_
     const int number = Find_Sentence(sentence);
     const TFieldSentence* field =
         Sentence_Field(number, GetIndexDataField(number, Upper_Case(data_field)));
-    if (field != nullptr && (field->Dimension == 1 || field->Dimension == 3))
+    if (field != nullptr && (field->Dimension == 1 || field->Dimension == 3) &&
+        position < std::numeric_limits<int>::max())
         ++position;
     grid_.Set_Text(row, Col_Position, std::to_string(position));
 }

@@ -54,6 +54,36 @@ std::vector<std::string> Supported_Sentences() {
     return ids;
 }
 
+namespace {
+
+// GSV 10, VDM 25, XDR 34, $PJELA 35, $VTHA0..$VTHS0 41..47.
+constexpr std::array<Instance_Index, 6> Instance_Indexes = {{
+    {10, 10, 3, 6, 36, 1044},  // GSV satellite fields: satellite 1..36
+    {10, 10, 1, 1, 9, 1045},   // GSV message number
+    {25, 25, 1, 5, 9, 1045},   // VDM
+    {34, 34, 0, -1, 10, 1042}, // XDR
+    {35, 35, 0, -1, 50, 1043}, // $PJELA
+    {41, 47, 0, -1, 32, 1046}, // $VTHA0 to $VTHS0
+}};
+
+} // namespace
+
+const Instance_Index* Find_Instance_Index(int sentence, int field) {
+    for (const Instance_Index& rule : Instance_Indexes) {
+        if (sentence >= rule.First_Sentence && sentence <= rule.Last_Sentence &&
+            (rule.Last_Field < 0 || (field >= rule.First_Field && field <= rule.Last_Field)))
+            return &rule;
+    }
+    return nullptr;
+}
+
+bool Has_Instance_Index(int sentence) {
+    return std::any_of(Instance_Indexes.begin(), Instance_Indexes.end(),
+                       [sentence](const Instance_Index& rule) {
+                           return sentence >= rule.First_Sentence && sentence <= rule.Last_Sentence;
+                       });
+}
+
 int GetIndexDataField(int ind_sent, std::string_view upper_field) {
     // The compared form of every description, made once: the position
     // proposal looks fields up for every row above the edited one.

@@ -48,6 +48,21 @@ std::string Get_Sentence(std::string_view sentence);
 // The field itself when it is a description (exact case) of the sentence, else "".
 std::string Get_DataField(std::string_view field, std::string_view sentence);
 
+// Sentences that come in several instances (satellites, sensors, ...): a rule
+// on one of their fields names its instance by an index, which the image
+// stores and the access check keeps within 1..High (else Error_Text).
+struct Instance_Index {
+    int First_Sentence, Last_Sentence; // sentence numbers
+    int First_Field, Last_Field;       // field indexes; Last_Field -1: any field
+    int High;
+    int Error_Text; // UI text of the access check
+};
+
+// The rule of the sentence's field, or nullptr when it carries no index.
+const Instance_Index* Find_Instance_Index(int sentence, int field);
+// Whether any field of the sentence carries an index.
+bool Has_Instance_Index(int sentence);
+
 inline constexpr std::array<std::string_view, 9> Post_Operations = {
     "None", ": 10", ": 100", ": 1000", ": 10000", "x 10", "x 100", "x 1000", "x 10000"};
 

@@ -7,6 +7,7 @@
 #include "util/file_io.h"
 #include "util/int_conv.h"
 
+#include <optional>
 #include <system_error>
 
 namespace vantorel {
@@ -21,6 +22,21 @@ constexpr std::string_view Note_Mark = "/#/";
 
 bool Starts_With(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
+}
+
+// The language's file: name + ".lng", the extension in any case, as the
+// options window lists them.
+std::optional<fs::path> Lang_File(const fs::path& language_dir, const std::string& name) {
+    std::error_code ec;
+    const fs::path exact = language_dir / (name + ".lng");
+    if (fs::exists(exact, ec))
+        return exact;
+    for (const auto& entry : fs::directory_iterator(language_dir, ec)) {
+        const fs::path& file = entry.path();
+        if (file.stem().string() == name && Same_Text_No_Case(file.extension().string(), ".lng"))
+            return file;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -93,16 +109,15 @@ void UI_Texts_Table::Read_Lang_File(const fs::path& path) {
 
 void Load_Lang(Workspace& ws, UI_Texts_Table& texts) {
     texts.Load_Default_Texts();
-    std::error_code ec;
-    fs::path file = ws.Language_Dir / (ws.Lang_Name + ".lng");
-    if (!fs::exists(file, ec)) {
+    std::optional<fs::path> file = Lang_File(ws.Language_Dir, ws.Lang_Name);
+    if (!file) {
         ws.Lang_Name = build::Default_Language;
-        file = ws.Language_Dir / (ws.Lang_Name + ".lng");
-        if (!fs::exists(file, ec))
+        file = Lang_File(ws.Language_Dir, ws.Lang_Name);
+        if (!file)
             return;
     }
     try {
-        texts.Read_Lang_File(file);
+        texts.Read_Lang_File(*file);
     } catch (...) {
         texts.Load_Default_Texts();
         throw;

@@ -17,7 +17,7 @@ int Digit_Value(char c, int base) {
 
 } // namespace
 
-std::optional<std::int32_t> Str_To_Int(std::string_view text) {
+std::optional<std::int32_t> Str_To_Int(std::string_view text, Int_Digits digits) {
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ')
         ++i;
@@ -27,13 +27,15 @@ std::optional<std::int32_t> Str_To_Int(std::string_view text) {
         ++i;
     }
     int base = 10;
-    if (i < text.size() && text[i] == '$') {
-        base = 16;
-        ++i;
-    } else if (i + 1 < text.size() && text[i] == '0' &&
-               (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-        base = 16;
-        i += 2;
+    if (digits == Int_Digits::Decimal_Or_Hex) {
+        if (i < text.size() && text[i] == '$') {
+            base = 16;
+            ++i;
+        } else if (i + 1 < text.size() && text[i] == '0' &&
+                   (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+            base = 16;
+            i += 2;
+        }
     }
     if (i == text.size())
         return std::nullopt;

@@ -11,8 +11,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr unsigned Parse_Options =
-    pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi;
+// A document type declaration is kept too: in front of the root it is the first node.
+constexpr unsigned Parse_Options = pugi::parse_default | pugi::parse_declaration |
+                                   pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype;
 
 } // namespace
 
@@ -66,14 +67,15 @@ pugi::xml_node Start_Xml_Document(pugi::xml_document& doc, const char* root_name
     return root;
 }
 
-std::string Xml_To_String(const pugi::xml_document& doc) {
+std::string Xml_To_String(const pugi::xml_document& doc, Xml_Layout layout) {
     std::ostringstream out;
-    doc.save(out, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+    const unsigned format = layout == Xml_Layout::Indented ? pugi::format_indent : pugi::format_raw;
+    doc.save(out, "  ", format | pugi::format_no_declaration, pugi::encoding_utf8);
     return std::move(out).str();
 }
 
-void Save_Xml(const pugi::xml_document& doc, const fs::path& path) {
-    Write_File_Atomic(path, Xml_To_String(doc));
+void Save_Xml(const pugi::xml_document& doc, const fs::path& path, Xml_Layout layout) {
+    Write_File_Atomic(path, Xml_To_String(doc, layout));
 }
 
 Xml_Text Child_Text(pugi::xml_node parent, const char* name) {

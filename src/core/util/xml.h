@@ -22,7 +22,8 @@ struct Xml_File {
     pugi::xml_node Root() const { return doc.first_child(); }
 };
 
-// Parses keeping declarations and comments, so that Root() is the first node.
+// Parses keeping declarations, document types and comments, so that Root() is
+// the first node.
 Xml_File Load_Xml(const std::filesystem::path& path);
 Xml_File Parse_Xml(std::string_view bytes);
 
@@ -34,11 +35,15 @@ Xml_File Load_Xml_Or_Throw(const std::filesystem::path& path);
 pugi::xml_node Start_Xml_Document(pugi::xml_document& doc, const char* root_name,
                                   std::string_view version);
 
-// The document as written by this program: indented, UTF-8, no declaration.
-std::string Xml_To_String(const pugi::xml_document& doc);
+// Indented, or all on one line as the topic and EtherCAT files are written.
+enum class Xml_Layout { Indented, Flat };
+
+// The document as written by this program: UTF-8, no declaration.
+std::string Xml_To_String(const pugi::xml_document& doc, Xml_Layout layout = Xml_Layout::Indented);
 
 // Xml_To_String, then an atomic replace of the file. Throws File_Error.
-void Save_Xml(const pugi::xml_document& doc, const std::filesystem::path& path);
+void Save_Xml(const pugi::xml_document& doc, const std::filesystem::path& path,
+              Xml_Layout layout = Xml_Layout::Indented);
 
 // The text of the named child element; found tells a missing element from an
 // empty one, which readers treat differently.
