@@ -88,7 +88,7 @@ void BM_Check_Access_File(benchmark::State& state) {
     ws.File_NMEA_Access = fx.access;
     ws.File_ParGen = fx.pargen;
     for (auto _ : state)
-        benchmark::DoNotOptimize(Check_Access_File(ws, fx.texts));
+        benchmark::DoNotOptimize(Check_Access_File(ws, fx.texts).error);
 }
 BENCHMARK(BM_Check_Access_File)->Unit(benchmark::kMicrosecond);
 

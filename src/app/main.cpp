@@ -13,7 +13,6 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vantorel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vantorel"));
 
     QCommandLineParser parser;
     parser.addHelpOption();

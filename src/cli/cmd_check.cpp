@@ -36,7 +36,13 @@ void Setup_Check(CLI::App& app, Context& ctx) {
         bool ok = Report(ws.File_ParGen, [&ctx, &ws] {
             return Controllo_Dati(Load_ParGen(ws.File_ParGen), ctx.texts);
         });
-        ok &= Report(ws.File_NMEA_Access, [&ctx, &ws] { return Check_Access_File(ws, ctx.texts); });
+        ok &= Report(ws.File_NMEA_Access, [&ctx, &ws] {
+            const Access_File_Check check = Check_Access_File(ws, ctx.texts);
+            if (!check.warning.empty())
+                std::cout << ws.File_NMEA_Access.filename().string() << ": " << check.warning
+                          << '\n';
+            return check.error;
+        });
         if (!ok)
             throw Failure("configuration " + ctx.ws.Conf_Name + " did not pass its checks");
     });

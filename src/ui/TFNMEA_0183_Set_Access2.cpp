@@ -63,6 +63,9 @@ void TFNMEA_0183_Set_Access2::Set_Lang() {
 void TFNMEA_0183_Set_Access2::Form_Show() {
     Load_On_Show(*this, Ctx, [this] { table_.Load(Ctx.ws.File_NMEA_Access, Ctx.ws.File_ParGen); });
     ASG->Refresh();
+    ASG->Show_From_Top();
+    if (const std::string warning = table_.Over_Table_Warning(Ctx.texts); !warning.empty())
+        Ctx.dialogs.Warning(warning);
 }
 
 void TFNMEA_0183_Set_Access2::ASGComboChange(int row, int col) {
@@ -83,17 +86,22 @@ void TFNMEA_0183_Set_Access2::Btn_OKClick() {
         Ctx.dialogs.Error(error);
         return;
     }
+    if (const std::string question = table_.Fewer_Rules_Question(Ctx.texts);
+        !question.empty() && !Ctx.dialogs.Confirm(question))
+        return;
     if (File_Step(Ctx, [this] { table_.Save(Ctx.ws.File_NMEA_Access); }))
         accept();
 }
 
 void TFNMEA_0183_Set_Access2::Btn_DelRowClick() {
     const int row = table_.Grid().Current_Row();
-    Delete_Current_Row(*ASG, Ctx, Ctx.texts[1039] + std::to_string(row), true);
+    if (Delete_Current_Row(*ASG, Ctx, Ctx.texts[1039] + std::to_string(row), true))
+        Follow_Moved_Rules();
 }
 
 void TFNMEA_0183_Set_Access2::Btn_InsRowClick() {
     Insert_Current_Row(*ASG, true);
+    Follow_Moved_Rules();
 }
 
 void TFNMEA_0183_Set_Access2::Btn_CopyRowClick() {
@@ -102,8 +110,12 @@ void TFNMEA_0183_Set_Access2::Btn_CopyRowClick() {
 }
 
 void TFNMEA_0183_Set_Access2::Btn_PasteRowClick() {
-    Paste_Current_Row(*ASG, Ctx, Do_Copy);
-    table_.Set_Index_State(table_.Grid().Current_Row());
+    if (Paste_Current_Row(*ASG, Ctx, Do_Copy))
+        Follow_Moved_Rules();
+}
+
+void TFNMEA_0183_Set_Access2::Follow_Moved_Rules() {
+    table_.Set_Index_States();
     ASG->Refresh();
 }
 

@@ -29,6 +29,9 @@ private:
     void Btn_InsRowClick();
     void Btn_CopyRowClick();
     void Btn_PasteRowClick();
+    // After a row routine the Index cells take the editable state of the
+    // rules now in their rows.
+    void Follow_Moved_Rules();
 
     Access_Table table_;
     Grid_View* ASG;

@@ -4,6 +4,7 @@
 #include "ui/dialog_service.h"
 #include "ui/grid/octet_keys.h"
 #include "ui/grid/table_window.h"
+#include "ui/typing_limit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -260,9 +261,9 @@ TFParGen::TFParGen(App_Context& ctx, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(CPG);
 
-    findChild<QLineEdit*>(QStringLiteral("E_EthConn_Device_Name"))->setMaxLength(31);
-    findChild<QLineEdit*>(QStringLiteral("E_PROFINET_Name_Station"))->setMaxLength(15);
-    findChild<QLineEdit*>(QStringLiteral("E_EtherCAT_Slave_Name"))->setMaxLength(15);
+    Limit_Typing(*findChild<QLineEdit*>(QStringLiteral("E_EthConn_Device_Name")), 31);
+    Limit_Typing(*findChild<QLineEdit*>(QStringLiteral("E_PROFINET_Name_Station")), 15);
+    Limit_Typing(*findChild<QLineEdit*>(QStringLiteral("E_EtherCAT_Slave_Name")), 15);
     for (const char* digits : {"E_EtherCAT_Slave_Revision_Number", "E_EtherCAT_Slave_Node_Address"})
         findChild<QLineEdit*>(Name(digits))
             ->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this));
@@ -280,8 +281,7 @@ TFParGen::TFParGen(App_Context& ctx, QWidget* parent)
     connect(Btn_OK, &QPushButton::clicked, this, &TFParGen::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    Set_Client_Size(460, 700, Border::Resizable);
-    setFixedWidth(460);
+    Set_Client_Size(460, 700, Border::Fixed);
     Order_TAB_Panels();
     Move_GroupBoxs();
     Set_Lang();

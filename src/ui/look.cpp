@@ -16,6 +16,7 @@ namespace {
 
 const QColor Background(248, 247, 237);
 const QColor Text_Colour(51, 51, 51);
+const QColor Disabled_Text(160, 160, 160);
 
 } // namespace
 
@@ -32,6 +33,7 @@ QString Style_Sheet() {
         "QPushButton:hover { border-color: rgb(255, 128, 0); }"
         "QPushButton:pressed { background-color: rgb(255, 128, 0); color: rgb(255, 255, 255); }"
         "QPushButton:disabled { color: rgb(160, 160, 160); border-color: rgb(214, 211, 196); }"
+        "QCheckBox:disabled, QLabel:disabled { color: rgb(160, 160, 160); }"
         "QPushButton[step=\"true\"] { text-align: left; padding-left: 6px; }"
         "QPushButton[picture=\"true\"] { padding: 0px; min-width: 0px; }"
         "QLabel[stepTitle=\"true\"] { color: rgb(128, 128, 128); font-weight: bold; }"
@@ -50,6 +52,10 @@ void Apply_Look(QApplication& app) {
     palette.setColor(QPalette::WindowText, Text_Colour);
     palette.setColor(QPalette::Text, Text_Colour);
     palette.setColor(QPalette::ButtonText, Text_Colour);
+    // A disabled control shows a greyed caption.
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, Disabled_Text);
     QApplication::setPalette(palette);
 
     app.setStyleSheet(Style_Sheet());

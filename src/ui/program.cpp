@@ -1,5 +1,18 @@
 #include "ui/program.h"
 
+#include "ui/TFAbout.h"
+#include "ui/TFBoot.h"
+#include "ui/TFEtherCATSlave.h"
+#include "ui/TFMQTT_Set_Topic.h"
+#include "ui/TFNMEA_0183_Set_Access.h"
+#include "ui/TFNMEA_0183_Set_Access2.h"
+#include "ui/TFNew_Project.h"
+#include "ui/TFOpenConf.h"
+#include "ui/TFParGen.h"
+#include "ui/TFProfinetFileName.h"
+#include "ui/TFSoftOptions.h"
+#include "ui/TFTopicTemplate.h"
+
 namespace vantorel::ui {
 
 Program::Program(const std::filesystem::path& exe_dir, Dialog_Service& dialogs,
@@ -13,6 +26,25 @@ Program::Program(const std::filesystem::path& exe_dir, Dialog_Service& dialogs,
 void Program::Create_Windows() {
     if (main_->Windows().FNew_Project == nullptr)
         ui::Create_Windows(ctx_, *main_, check_version_);
+}
+
+std::vector<QWidget*> Program::All_Windows() {
+    const Window_Set& w = Windows();
+    if (w.FNew_Project == nullptr)
+        return {main_.get()};
+    return {main_.get(),
+            w.FNew_Project,
+            w.FOpenConf,
+            w.FSoftOptions,
+            w.FAbout,
+            w.FParGen,
+            w.FNMEA_0183_Set_Access,
+            w.FProfinetFileName,
+            w.FBoot,
+            w.FNMEA_0183_Set_Access2,
+            w.FMQTT_Set_Topic,
+            w.FTopicTemplate,
+            w.FEtherCATSlave};
 }
 
 } // namespace vantorel::ui

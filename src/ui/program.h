@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace vantorel::ui {
 
@@ -30,6 +31,8 @@ public:
     void Create_Windows();
 
     TFDiroruzuvFirmWare& Main_Window() { return *main_; }
+    // The main window, then the other windows in creation order (once created).
+    std::vector<QWidget*> All_Windows();
     const Window_Set& Windows() const { return main_->Windows(); }
     App_Context& Context() { return ctx_; }
 

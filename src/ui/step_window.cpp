@@ -1,5 +1,7 @@
 #include "ui/step_window.h"
 
+#include "ui/wheel_guard.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,14 +63,15 @@ void Step_Window::Set_Client_Size(int width, int height, Border border) {
     if (border == Border::Fixed) {
         setFixedSize(width, height);
     } else {
-        setMinimumSize(0, 0);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        // No explicit minimum: the layout's own keeps the controls from
+        // overlapping when the user shrinks the window.
         resize(width, height);
     }
 }
 
 void Step_Window::showEvent(QShowEvent* event) {
     Form_Show();
+    Guard_Wheel(*this);
     Centre_On_Screen(*this);
     QDialog::showEvent(event);
 }
@@ -77,8 +80,12 @@ void Centre_On_Screen(QWidget& window) {
     const QScreen* screen = window.screen();
     if (screen == nullptr)
         return;
+    const QRect available = screen->availableGeometry();
     QRect frame = window.frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
+    frame.moveCenter(available.center());
+    // A window taller than the screen keeps its title bar on it.
+    if (frame.top() < available.top())
+        frame.moveTop(available.top());
     window.move(frame.topLeft());
 }
 

@@ -82,7 +82,8 @@ private:
     QHBoxLayout* buttons_;
 };
 
-// Moves a top-level window to the centre of its screen.
+// Moves a top-level window to the centre of its screen; a window taller than
+// the screen goes to its top.
 void Centre_On_Screen(QWidget& window);
 
 } // namespace vantorel::ui

@@ -41,6 +41,23 @@ TEST_F(Check_Cli, First_Error_Of_Each_File_In_The_Windows_Words) {
     EXPECT_THAT(r.err, HasSubstr("Ship1"));
 }
 
+TEST_F(Check_Cli, File_Longer_Than_The_Window_Is_Announced) {
+    std::string rows;
+    for (int i = 0; i < 150; ++i)
+        rows += "<row Enable=\"Y\" Serial_Channel=\"RS232\" Sentence=\"MTW\" "
+                "DataField=\"Water temperature, Unit [character]\" PortOperation=\"None\" "
+                "Position=\"" +
+                std::to_string(2 * i) + "\"/>";
+    Write("NMEA_0183_Set_Access.xml",
+          "<NMEA_0183><NMEA_Listener>" + rows + "</NMEA_Listener></NMEA_0183>");
+    const test::Cli_Result r = Check();
+    EXPECT_EQ(r.status, 0) << r.err; // a warning, not a failed check
+    EXPECT_EQ(r.out, "ParGen.xml: OK\n"
+                     "NMEA_0183_Set_Access.xml: The file holds 150 rules, more than the 100 rows "
+                     "of this table. Only the first 100 are shown, and OK keeps only these.\n"
+                     "NMEA_0183_Set_Access.xml: OK\n");
+}
+
 TEST_F(Check_Cli, Unparsable_Settings_File_Fails_And_Is_Named) {
     Write("ParGen.xml", "<Par_Gen><RS232_ENABLE>1</Par_Gen>");
     const test::Cli_Result r = Check();

@@ -1,4 +1,5 @@
 #include "cli_run.h"
+#include "text/default_texts.h"
 #include "text/ui_texts.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ TEST(Cli_Texts, PrintsEveryDefaultTextOnceInIndexOrder) {
     test::Temp_Dir home;
     const test::Cli_Result r = Run_Cli(home.path(), {"texts"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 722);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), static_cast<long>(Default_Text_Count));
     EXPECT_EQ(r.out.rfind("STR0 = \xC2\xB6"
                           "Begin\xC2\xB6\n",
                           0),

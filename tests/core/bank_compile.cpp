@@ -370,8 +370,7 @@ TEST_F(Bank_Test, Access_File_Without_Rows_In_Place_Has_No_Rules) {
     Write_ParGen(All_Channels);
     const std::string row = Row_Xml(Make_Rule());
     for (const std::string& doc : std::vector<std::string>{
-             "<NMEA_0183/>", "<NMEA_0183><Other>" + row + "</Other></NMEA_0183>",
-             "<!--first--><NMEA_0183><NMEA_Listener>" + row + "</NMEA_Listener></NMEA_0183>"}) {
+             "<NMEA_0183/>", "<NMEA_0183><Other>" + row + "</Other></NMEA_0183>"}) {
         SCOPED_TRACE(doc);
         dir.Write("NMEA_0183_Set_Access.xml", doc);
         Compile();

@@ -1,7 +1,10 @@
+#include "device/bank.h"
 #include "english_texts.h"
 #include "nmea/access_file.h"
 #include "nmea/access_table.h"
 #include "nmea/catalogue.h"
+#include "nmea/objects_map.h"
+#include "nmea/simple_table.h"
 #include "temp_dir.h"
 #include "util/error.h"
 
@@ -524,13 +527,139 @@ TEST(AccessFileCheck, ChecksTheSavedFileOfTheWorkspace) {
     Workspace ws;
     ws.File_NMEA_Access = dir / "NMEA_0183_Set_Access.xml";
     ws.File_ParGen = dir / "ParGen.xml";
-    EXPECT_EQ(Check_Access_File(ws, English_Texts()), "");
+    EXPECT_EQ(Check_Access_File(ws, English_Texts()).error, "");
     dir.Write("NMEA_0183_Set_Access.xml",
               Access_Xml(R"(<row Sentence="MTW" DataField="Water temperature, Unit [character]"
                               Position="0"/><row Sentence="MTW" Position="5"/>)"));
-    EXPECT_EQ(Check_Access_File(ws, English_Texts()), "Error row 2!! Data Field Must be Selected");
+    EXPECT_EQ(Check_Access_File(ws, English_Texts()).error,
+              "Error row 2!! Data Field Must be Selected");
     dir.Write("NMEA_0183_Set_Access.xml", "<NMEA_0183>");
     EXPECT_THROW(Check_Access_File(ws, English_Texts()), File_Error);
+}
+
+// Integrators edit the file by hand or by script; what they put in front of the
+// root must not make any reader lose a rule.
+TEST(AccessFileReaders, WhatStandsBeforeTheRootChangesNoReader) {
+    const std::string rules = Access_Xml(R"(<row Enable="Y" Serial_Channel="RS232" Sentence="GGA"
+                           DataField="Latitude, Minutes [floating point]" PortOperation="None"
+                           Position="0" Mnemonic="lat"/>
+                      <row Enable="Y" Serial_Channel="RS232" Sentence="MTW"
+                           DataField="Water temperature, Unit [character]" PortOperation="None"
+                           Position="5"/>)");
+    struct Readings {
+        std::string access_sentence, simple_sentence, map, error;
+        int compiled;
+    };
+    const auto read = [](std::string_view file_text) {
+        Temp_Dir dir;
+        Workspace ws;
+        ws.Conf_Dir = dir.path();
+        Set_Files(ws);
+        dir.Write("ParGen.xml", ParGen_Xml("<RS232_ENABLE>1</RS232_ENABLE>"));
+        dir.Write("NMEA_0183_Set_Access.xml", file_text);
+        Access_Table access;
+        access.Load(ws.File_NMEA_Access, ws.File_ParGen);
+        Simple_Access_Table simple;
+        simple.Load(ws.File_NMEA_Access, ws.File_ParGen);
+        return Readings{access.Grid().Text(2, Col_Sentence),
+                        simple.Grid().Text(2, Sim_Col_Sentence),
+                        Objects_Map_Text(ws.File_NMEA_Access),
+                        Check_Access_File(ws, English_Texts()).error, Compile_Bank(ws).accepted};
+    };
+    const Readings plain = read(rules);
+    ASSERT_EQ(plain.access_sentence, "MTW");
+    ASSERT_EQ(plain.simple_sentence, "MTW");
+    ASSERT_NE(plain.map.find(";MTW;"), std::string::npos);
+    ASSERT_EQ(plain.error, "");
+    ASSERT_EQ(plain.compiled, 2);
+    for (const char* front : {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n",
+                              "<!-- exported by the yard's script -->\n",
+                              "<?xml version=\"1.0\"?><!-- two in front --><?pi x?>"}) {
+        const Readings r = read(front + rules);
+        EXPECT_EQ(r.access_sentence, plain.access_sentence) << front;
+        EXPECT_EQ(r.simple_sentence, plain.simple_sentence) << front;
+        EXPECT_EQ(r.map, plain.map) << front;
+        EXPECT_EQ(r.error, plain.error) << front;
+        EXPECT_EQ(r.compiled, plain.compiled) << front;
+    }
+}
+
+TEST_F(AccessTableFile, MoreRulesThanRowsAreCountedAndAnnounced) {
+    const auto rules = [](int n) {
+        std::string rows;
+        for (int i = 0; i < n; ++i)
+            rows += R"(<row Sentence="MTW" DataField="Water temperature, Unit [character]"
+                            Position=")" +
+                    std::to_string(2 * i) + "\"/>";
+        return rows;
+    };
+    Load_Rows(rules(150));
+    EXPECT_EQ(table.File_Rule_Count(), 150);
+    EXPECT_EQ(table.Rule_Count(), 100);
+    EXPECT_EQ(table.Over_Table_Warning(English_Texts()),
+              "The file holds 150 rules, more than the 100 rows of this table. Only the first 100 "
+              "are shown, and OK keeps only these.");
+    table.Grid().Set_Text(60, Col_Sentence, ""); // the user cut the table short
+    EXPECT_EQ(table.Fewer_Rules_Question(English_Texts()),
+              "The file held 150 rules and OK writes 59. Write the file and lose the others?");
+
+    // A table that fits says nothing, even when the user deletes rules.
+    Load_Rows(rules(100));
+    EXPECT_EQ(table.File_Rule_Count(), 100);
+    table.Grid().Set_Text(1, Col_Sentence, "");
+    EXPECT_EQ(table.Over_Table_Warning(English_Texts()), "");
+    EXPECT_EQ(table.Fewer_Rules_Question(English_Texts()), "");
+}
+
+TEST(AccessTableChecks, RowWithDataButNoSentenceIsReportedNotDropped) {
+    const auto t = [](auto fill) {
+        Access_Table table;
+        for (int r = 1; r <= 5; ++r)
+            Put(table, r, {.sentence = "MTW", .field = "x", .position = std::to_string(r)});
+        fill(table.Grid());
+        return table.Controllo_dati(English_Texts());
+    };
+    // Each piece of data alone keeps the row in the table.
+    EXPECT_EQ(t([](Grid_Table& g) {
+                  g.Set_Text(3, Col_Sentence, "");
+                  g.Set_Text(3, Col_Serial_Channel, "");
+                  g.Set_Text(3, Col_DataField, "");
+                  g.Set_Text(3, Col_PortOperation, "");
+                  g.Set_Text(3, Col_Position, "");
+                  g.Set_Text(3, Col_Mnemonic, "sea temp");
+              }),
+              "Error row 3!! Sentence Must be Selected");
+    EXPECT_EQ(t([](Grid_Table& g) {
+                  g.Set_Text(3, Col_Sentence, " ");
+                  g.Set_Checked(3, Col_Enable, false); // a disabled rule is still a rule
+              }),
+              "Error row 3!! Sentence Must be Selected");
+    // A row emptied of everything ends the table, as before.
+    EXPECT_EQ(t([](Grid_Table& g) {
+                  for (int c = Col_Serial_Channel; c < Access_Col_Count; ++c)
+                      g.Set_Text(3, c, "");
+              }),
+              "");
+}
+
+TEST_F(AccessTableFile, UnrecognisedSentenceInRowThreeStopsOk) {
+    Load_Rows(R"(<row Sentence="MTW" DataField="Water temperature, Unit [character]" Position="0"/>
+                 <row Sentence="MTW" DataField="Water temperature, Unit [character]" Position="2"/>
+                 <row Sentence="mtw" DataField="Water temperature, Unit [character]" Position="4"/>
+                 <row Sentence="MTW" DataField="Water temperature, Unit [character]" Position="6"/>
+                 <row Sentence="MTW" DataField="Water temperature, Unit [character]" Position="8"/>)");
+    EXPECT_EQ(Cell(3, Col_Sentence), "");
+    EXPECT_EQ(table.Controllo_dati(English_Texts()), "Error row 3!! Sentence Must be Selected");
+}
+
+TEST(AccessTableIndex, StateFollowsTheRulesOverAllRows) {
+    Access_Table t;
+    Put(t, 1, {.sentence = "GGA"});
+    Put(t, 2, {.sentence = "XDR"});
+    t.Set_Index_States();
+    EXPECT_TRUE(t.Grid().Cell(1, Col_Index).Read_Only);
+    EXPECT_FALSE(t.Grid().Cell(2, Col_Index).Read_Only);
+    EXPECT_TRUE(t.Grid().Cell(3, Col_Index).Read_Only);
 }
 
 } // namespace

@@ -19,7 +19,7 @@ TEST(Default_Texts, SevenHundredTwentyTwoTextsAndBlanksElsewhere) {
     int texts = 0;
     for (int i = 0; i < 1600; ++i)
         texts += t[i] != " ";
-    EXPECT_EQ(texts, 722);
+    EXPECT_EQ(texts, 724);
     EXPECT_EQ(t[9], "None Configuration Opened ");
     EXPECT_EQ(t[18], "Error! Project not Valid");
     EXPECT_EQ(t[317], " to ");
@@ -27,8 +27,22 @@ TEST(Default_Texts, SevenHundredTwentyTwoTextsAndBlanksElsewhere) {
     EXPECT_EQ(t[1599], " ");
     EXPECT_EQ(t[1600], " ");
     EXPECT_EQ(t[-1], " ");
-    for (int i : {1197, 1198, 1199, 1533})
+    for (int i : {1047, 1048, 1197, 1198, 1199, 1533})
         EXPECT_NE(t[i].find("%d"), std::string::npos) << i;
+}
+
+TEST(Default_Texts, NumbersTakeThePlacesOfTheirMarks) {
+    struct Case {
+        const char* text;
+        std::initializer_list<long long> numbers;
+        const char* out;
+    } cases[] = {
+        {"Row %d", {7}, "Row 7"},       {"%d of %d", {3, 150}, "3 of 150"},
+        {"%d and %d", {1}, "1 and %d"}, // too few numbers: the mark stays
+        {"no mark", {5}, "no mark"},    {"%d%d", {-1, 2}, "-12"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Format_Numbers(c.text, c.numbers), c.out) << c.text;
 }
 
 TEST(Default_Texts, IndexesAscendWithoutGaps) {

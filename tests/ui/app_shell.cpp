@@ -5,11 +5,14 @@
 #include "ui/look.h"
 #include "ui/program.h"
 #include "ui/recording_dialog_service.h"
+#include "ui/step_window.h"
 #include "ui_test_app.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
@@ -233,6 +236,55 @@ private slots:
             auto* timer = app.program.Main_Window().findChild<QTimer*>("Timer_Update");
             QCOMPARE(timer->interval(), 60000);
         }
+    }
+
+    // Confirming the options without switching the check must not put the next
+    // check off: the running countdown is kept (a restarted timer gets a new id).
+    void options_ok_restarts_the_countdown_only_when_switched() {
+        test::Temp_Dir home;
+        home.Write("Vantorel.xml", Settings("", "1", "1"));
+        Started app(home.path());
+        auto* timer = app.program.Main_Window().findChild<QTimer*>("Timer_Update");
+        const int running = timer->timerId();
+        QVERIFY(running > 0);
+        const auto confirm = [&](bool untick_internet) {
+            test::When_Modal([untick_internet](QWidget& options) {
+                if (untick_internet)
+                    options.findChild<QCheckBox*>("CB_En_Con")->setChecked(false);
+                options.findChild<QPushButton*>("Btn_OK")->click();
+            });
+            app.Button("Btn_Opz")->click();
+        };
+        confirm(false);
+        QCOMPARE(timer->timerId(), running);
+        confirm(true);
+        QVERIFY(!timer->isActive());
+    }
+
+    // Every window opens centred on the screen (across, when it is not wider
+    // than the screen); one taller than the screen at its top.
+    void windows_open_centred_and_tall_ones_at_the_top() {
+        test::Temp_Dir home;
+        Started app(home.path());
+        for (QWidget* window : app.program.All_Windows()) {
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            const QRect screen = window->screen()->availableGeometry();
+            const QRect frame = window->frameGeometry();
+            const QString name = window->objectName();
+            if (frame.width() <= screen.width())
+                QVERIFY2(std::abs(frame.center().x() - screen.center().x()) <= 1, qPrintable(name));
+            if (frame.height() > screen.height())
+                QCOMPARE(frame.top(), screen.top());
+            else
+                QVERIFY2(std::abs(frame.center().y() - screen.center().y()) <= 1, qPrintable(name));
+            window->hide();
+        }
+        // Taller than the screen: the top edge goes to the screen's top.
+        QWidget tall;
+        tall.resize(300, tall.screen()->availableGeometry().height() + 200);
+        Centre_On_Screen(tall);
+        QCOMPARE(tall.frameGeometry().top(), tall.screen()->availableGeometry().top());
     }
 
     void version_check_shows_the_link_and_rearms_for_two_hours() {

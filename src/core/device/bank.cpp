@@ -1,6 +1,7 @@
 #include "device/bank.h"
 
 #include "comm/pargen.h"
+#include "nmea/access_file.h"
 #include "nmea/catalogue.h"
 #include "util/ascii.h"
 #include "util/file_io.h"
@@ -169,7 +170,7 @@ void Load_NMEA_Items(Bank_Result& result, std::uint8_t mask, const std::filesyst
     const Xml_File xml = Load_Xml_Or_Throw(file);
     if (!xml.Parsed())
         return;
-    for (pugi::xml_node row : xml.Root().child("NMEA_Listener").children("row")) {
+    for (pugi::xml_node row : Access_Listener_Node(xml).children(Access_Row)) {
         const Row_Texts t(row);
         const int channel =
             t.enable == "Y" ? Serial_To_Code(Upper_Case(Trim(t.channel)), mask) : -1;

@@ -6,7 +6,7 @@
 namespace vantorel {
 
 pugi::xml_node Access_Listener_Node(const Xml_File& file) {
-    return file.Root().child(Access_Listener);
+    return file.doc.document_element().child(Access_Listener);
 }
 
 std::string Attribute_Or(pugi::xml_node row, const char* name, std::string_view missing) {

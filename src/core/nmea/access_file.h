@@ -18,7 +18,8 @@ inline constexpr const char* Access_Row = "row";
 inline constexpr std::string_view Access_Version = "1.117";
 inline constexpr std::string_view Access_Version_Old = "1.007";
 
-// The NMEA_Listener element under the document's first node; empty when the
+// The NMEA_Listener element under the document's first element, so that a
+// declaration or comment put in front by hand loses no rules; empty when the
 // file is missing or has none.
 pugi::xml_node Access_Listener_Node(const Xml_File& file);
 

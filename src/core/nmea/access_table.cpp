@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string_view>
 
@@ -103,9 +104,12 @@ void Access_Table::Load_Document(const Xml_File& file, int mask) {
     const std::vector<std::string>& offered = SerialChannel_SL();
     const std::string default_channel =
         (mask & Mask_RS232) ? std::string(Serial_Channel_Names[Channel_RS232]) : std::string();
+    const pugi::xml_node listener = Access_Listener_Node(file);
+    file_rules_ = static_cast<int>(
+        std::distance(listener.children(Access_Row).begin(), listener.children(Access_Row).end()));
     int r = 1;
-    for (pugi::xml_node row = Access_Listener_Node(file).child(Access_Row);
-         row && r <= Access_Row_Count; row = row.next_sibling(Access_Row), ++r) {
+    for (pugi::xml_node row = listener.child(Access_Row); row && r <= Access_Row_Count;
+         row = row.next_sibling(Access_Row), ++r) {
         grid_.Set_Checked(r, Col_Enable, Attribute_Or(row, "Enable", "") != "N");
         const std::string channel = Attribute_Or(row, "Serial_Channel", default_channel);
         if (std::find(offered.begin(), offered.end(), channel) != offered.end())
@@ -125,12 +129,31 @@ void Access_Table::Load_Document(const Xml_File& file, int mask) {
     }
 }
 
+int Access_Table::Rule_Count() const {
+    int r = 1;
+    while (r <= Access_Row_Count && !Sentence_Empty(r))
+        ++r;
+    return r - 1;
+}
+
+std::string Access_Table::Over_Table_Warning(const UI_Texts_Table& texts) const {
+    return file_rules_ > Access_Row_Count ? Format_Numbers(texts[1047], {file_rules_})
+                                          : std::string();
+}
+
+std::string Access_Table::Fewer_Rules_Question(const UI_Texts_Table& texts) const {
+    // Only a file the table could not hold whole: fewer rules after a deletion
+    // in an ordinary file is what the user asked for.
+    return file_rules_ > Access_Row_Count ? Format_Numbers(texts[1048], {file_rules_, Rule_Count()})
+                                          : std::string();
+}
+
 void Access_Table::Build_Document(pugi::xml_document& doc) const {
     pugi::xml_node listener =
         Start_Xml_Document(doc, Access_Root, Access_Version).append_child(Access_Listener);
     const auto flag = [this](int r, int c) { return grid_.Checked(r, c) ? "Y" : "N"; };
     for (int r = 1; r <= Access_Row_Count; ++r) {
-        if (Trim(grid_.Text(r, Col_Sentence)).empty())
+        if (Sentence_Empty(r))
             break;
         pugi::xml_node row = listener.append_child(Access_Row);
         row.append_attribute("Enable") = flag(r, Col_Enable);
@@ -154,7 +177,11 @@ void Access_Table::Save(const std::filesystem::path& file_access) const {
 
 std::string Access_Table::Controllo_dati(const UI_Texts_Table& texts) const {
     for (int r = 1; r <= Access_Row_Count; ++r) {
-        if (Trim(grid_.Text(r, Col_Sentence)).empty() || !Enabled(r))
+        // Saving stops at the first empty sentence, so a row that still holds
+        // data there would silently take itself and every row below along.
+        if (Sentence_Empty(r) && Row_Has_Data(r))
+            return texts[1033] + std::to_string(r) + texts[1035];
+        if (Sentence_Empty(r) || !Enabled(r))
             continue;
         if (const int error = Row_Error(grid_, r); error != 0) {
             std::string message = texts[1033] + std::to_string(r) + texts[error];
@@ -164,6 +191,15 @@ std::string Access_Table::Controllo_dati(const UI_Texts_Table& texts) const {
         }
     }
     return {};
+}
+
+bool Access_Table::Row_Has_Data(int row) const {
+    for (const int c : {Col_Serial_Channel, Col_Index, Col_DataField, Col_PortOperation,
+                        Col_Position, Col_Mnemonic}) {
+        if (!Trim(grid_.Text(row, c)).empty())
+            return true;
+    }
+    return grid_.Checked(row, Col_SwapAll) || grid_.Checked(row, Col_Swap16);
 }
 
 int Access_Table::Get_Last_Position(int row) const {
@@ -199,6 +235,11 @@ void Access_Table::Set_Index_State(int row) {
         !Index_Editable(Find_Sentence(grid_.Text(row, Col_Sentence)));
 }
 
+void Access_Table::Set_Index_States() {
+    for (int r = 1; r <= Access_Row_Count; ++r)
+        Set_Index_State(r);
+}
+
 std::vector<std::string> Access_Table::Data_Field_Items(int row) const {
     std::vector<std::string> items;
     for (const TFieldSentence& f : Sentence_Fields(Find_Sentence(grid_.Text(row, Col_Sentence))))
@@ -221,10 +262,10 @@ void Access_Table::Data_Field_Picked(int row, std::string data_field) {
     Set_Position(row, grid_.Text(row, Col_Sentence), data_field);
 }
 
-std::string Check_Access_File(const Workspace& ws, const UI_Texts_Table& texts) {
+Access_File_Check Check_Access_File(const Workspace& ws, const UI_Texts_Table& texts) {
     Access_Table table;
     table.Load(ws.File_NMEA_Access, ws.File_ParGen);
-    return table.Controllo_dati(texts);
+    return {table.Over_Table_Warning(texts), table.Controllo_dati(texts)};
 }
 
 } // namespace vantorel

@@ -4,6 +4,7 @@
 #include "nmea/access_file.h"
 #include "text/grid_table.h"
 #include "text/ui_texts.h"
+#include "util/ascii.h"
 #include "util/xml.h"
 
 #include <filesystem>
@@ -61,6 +62,18 @@ public:
     // Resets the table to this mask and fills it from a parsed access file.
     void Load_Document(const Xml_File& file, int mask);
 
+    // How many rules the last loaded file held; it may hold more than the
+    // table's rows, which the window then cannot keep.
+    int File_Rule_Count() const { return file_rules_; }
+    // The rules OK would write: the rows before the first empty sentence.
+    int Rule_Count() const;
+    // The warning shown on opening a file with more rules than the table has
+    // rows; "" for any other file.
+    std::string Over_Table_Warning(const UI_Texts_Table& texts) const;
+    // The question asked before OK writes fewer rules than such a file held;
+    // "" when there is nothing to ask.
+    std::string Fewer_Rules_Question(const UI_Texts_Table& texts) const;
+
     // The version 1.117 document: rows in order up to the first empty sentence.
     void Build_Document(pugi::xml_document& doc) const;
     // Build_Document, replacing the file atomically. Throws File_Error.
@@ -76,6 +89,9 @@ public:
     void Set_Position(int row, std::string_view sentence, std::string_view data_field);
     // Makes the row's Index cell editable or read-only by its sentence.
     void Set_Index_State(int row);
+    // Set_Index_State on every row: after a row routine the state follows the
+    // moved rules, not the row numbers.
+    void Set_Index_States();
 
     // The descriptions offered for the row's data field: those of its sentence.
     std::vector<std::string> Data_Field_Items(int row) const;
@@ -86,14 +102,25 @@ public:
 
 private:
     bool Enabled(int row) const { return grid_.Checked(row, Col_Enable); }
+    bool Sentence_Empty(int row) const { return Trim(grid_.Text(row, Col_Sentence)).empty(); }
+    // Whether a row holds anything a user entered besides its sentence.
+    bool Row_Has_Data(int row) const;
 
     Grid_Table grid_;
     int enable_serial_;
+    int file_rules_ = 0;
 };
 
-// Loads the configuration's access file as the access window does and returns
-// the first error of its OK-time checks, "" when none. Throws File_Error for
-// a file that does not parse.
-std::string Check_Access_File(const Workspace& ws, const UI_Texts_Table& texts);
+// What the access window would say about the saved file: the warning it shows
+// on opening ("" when none) and the first error of its OK-time checks ("" when
+// every rule passes).
+struct Access_File_Check {
+    std::string warning;
+    std::string error;
+};
+
+// Loads the configuration's access file as the access window does and checks
+// it. Throws File_Error for a file that does not parse.
+Access_File_Check Check_Access_File(const Workspace& ws, const UI_Texts_Table& texts);
 
 } // namespace vantorel

@@ -405,6 +405,9 @@ const std::array<Default_Text, Default_Text_Count> Default_Texts = {{
     {1044, "!! Index Must be Between 1 and 36"},
     {1045, "!! Index Must be Between 1 and 9"},
     {1046, "!! Index Must be Between 1 and 32"},
+    {1047, "The file holds %d rules, more than the 100 rows of this table. Only the first 100 are "
+           "shown, and OK keeps only these."},
+    {1048, "The file held %d rules and OK writes %d. Write the file and lose the others?"},
     {1100, "TLS (Transport Layer Security)"},
     {1101, "Enable TLS"},
     {1102, "Enable/disable the Transport Layer Security"},

@@ -53,6 +53,18 @@ const std::string& UI_Texts_Table::operator[](int index) const {
     return texts_[static_cast<std::size_t>(index)];
 }
 
+std::string Format_Numbers(std::string_view text, std::initializer_list<long long> numbers) {
+    std::string out;
+    const auto* next = numbers.begin();
+    std::size_t from = 0;
+    for (std::size_t at = text.find("%d"); at != std::string_view::npos && next != numbers.end();
+         at = text.find("%d", from)) {
+        out.append(text.substr(from, at - from)).append(std::to_string(*next++));
+        from = at + 2;
+    }
+    return out.append(text.substr(from));
+}
+
 std::string Decode_Lang_Bytes(std::string_view bytes) {
     if (Starts_With(bytes, "\xEF\xBB\xBF"))
         return std::string(bytes.substr(3));

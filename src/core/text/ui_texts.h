@@ -3,6 +3,7 @@
 #include "app/workspace.h"
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,10 @@ private:
 
     std::vector<std::string> texts_;
 };
+
+// The text with each "%d" in turn replaced by the next number; a "%d" left
+// over when the numbers run out stays as it is.
+std::string Format_Numbers(std::string_view text, std::initializer_list<long long> numbers);
 
 // Decodes a language file's bytes into UTF-8.
 std::string Decode_Lang_Bytes(std::string_view bytes);

@@ -3,8 +3,14 @@
 #include "text/row_routines.h"
 #include "ui/qt_text.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionHeader>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -19,6 +25,17 @@ Grid_View::Grid_View(Grid_Table& table, const Workspace& ws, QWidget* parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setHighlightSections(false);
+    // A header click selects nothing and leaves the current row alone: the
+    // row buttons act on the row the user picked.
+    horizontalHeader()->setSectionsClickable(false);
+    // The corner above the row numbers is the row-number column's header: it
+    // shows that header's text and selects nothing.
+    setCornerButtonEnabled(false);
+    if (auto* corner = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly))
+        corner->installEventFilter(this);
+    owned_click_edit_.setSingleShot(true);
+    owned_click_edit_.setInterval(QApplication::doubleClickInterval());
+    connect(&owned_click_edit_, &QTimer::timeout, this, [this] { edit(currentIndex()); });
     // A double click anywhere on the header row, its section borders
     // included, is the auto-size request, and only that.
     disconnect(horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked, this, nullptr);
@@ -51,6 +68,13 @@ void Grid_View::Show_Table_Current() {
         setCurrentIndex(index);
 }
 
+void Grid_View::Show_From_Top() {
+    clearSelection();
+    selectionModel()->setCurrentIndex(model_->Cell_Index(1, 1), QItemSelectionModel::NoUpdate);
+    scrollToTop();
+    horizontalScrollBar()->setValue(0);
+}
+
 void Grid_View::Apply_Widths() {
     for (int col = 1; col < Table().Col_Count(); ++col)
         setColumnWidth(col - 1, Table().Column(col).Width);
@@ -60,7 +84,8 @@ void Grid_View::Auto_Size_Col(int table_col) {
     if (!ws_.Enable_Auto_Size || table_col < 1 || table_col >= Table().Col_Count())
         return;
     const Grid_Table& table = Table();
-    int width = horizontalHeader()->fontMetrics().horizontalAdvance(To_Q(table.Text(0, table_col)));
+    // The header with its own margins, so its text is never cut.
+    int width = horizontalHeader()->sectionSizeHint(table_col - 1);
     const QFontMetrics cells = fontMetrics();
     for (int row = 1; row < table.Row_Count(); ++row) {
         if (!model_->Is_Check_Cell(row, table_col))
@@ -86,17 +111,65 @@ void Grid_View::keyPressEvent(QKeyEvent* event) {
     QTableView::keyPressEvent(event);
 }
 
+void Grid_View::mousePressEvent(QMouseEvent* event) {
+    // A click on a check box toggles it inside the delegate, which keeps the
+    // view from moving the current cell: move it first.
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && index.isValid() && index != currentIndex() &&
+        (index.flags() & Qt::ItemIsUserCheckable))
+        setCurrentIndex(index);
+    QTableView::mousePressEvent(event);
+}
+
+void Grid_View::mouseDoubleClickEvent(QMouseEvent* event) {
+    owned_click_edit_.stop();
+    QTableView::mouseDoubleClickEvent(event);
+}
+
 void Grid_View::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
     if (current.isValid())
         Table().Set_Current(Grid_Model::Table_Row(current), Grid_Model::Table_Col(current));
 }
 
+bool Grid_View::Owned_By_Window(const QModelIndex& index) const {
+    return double_click_owner_ && index.isValid() &&
+           double_click_owner_(Grid_Model::Table_Row(index), Grid_Model::Table_Col(index));
+}
+
 bool Grid_View::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
-    if (trigger == DoubleClicked && double_click_owner_ &&
-        double_click_owner_(Grid_Model::Table_Row(index), Grid_Model::Table_Col(index)))
-        return false;
+    if (Owned_By_Window(index)) {
+        if (trigger == DoubleClicked)
+            return false;
+        if (trigger == SelectedClicked && (editTriggers() & SelectedClicked)) {
+            owned_click_edit_.start();
+            return true;
+        }
+    }
     return QTableView::edit(index, trigger, event);
+}
+
+bool Grid_View::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && watched->parent() == this &&
+        qobject_cast<QAbstractButton*>(watched) != nullptr) {
+        Paint_Corner(*static_cast<QWidget*>(watched));
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void Grid_View::Paint_Corner(QWidget& corner) const {
+    QStyleOptionHeader option;
+    option.initFrom(&corner);
+    option.rect = corner.rect();
+    option.state |= QStyle::State_Enabled; // a caption, not a disabled button
+    option.palette.setCurrentColorGroup(QPalette::Active);
+    option.position = QStyleOptionHeader::OnlyOneSection;
+    option.orientation = Qt::Horizontal;
+    option.textAlignment = Qt::AlignCenter;
+    option.text = To_Q(model_->Table().Text(0, 0));
+    QPainter painter(&corner);
+    corner.style()->drawControl(QStyle::CE_Header, &option, &painter, &corner);
 }
 
 QWidget* Grid_Page(const char* name, Grid_View* grid) {

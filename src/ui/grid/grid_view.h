@@ -6,6 +6,7 @@
 #include "ui/grid/grid_model.h"
 
 #include <QTableView>
+#include <QTimer>
 #include <functional>
 
 namespace vantorel::ui {
@@ -30,6 +31,9 @@ public:
     void Refresh();
     // Makes the table's current cell the view's current cell.
     void Show_Table_Current();
+    // A fresh look for a new showing: scrolled to the top, the current cell
+    // in the first row and first editable column, nothing selected.
+    void Show_From_Top();
 
     // Fits a visible column (table index) to its widest text, header
     // included, without margin; only with the auto-size option on.
@@ -43,19 +47,28 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Enter with the jump option on: moves the current cell; true when the
     // key is consumed.
     bool Jump_Next_Field();
     void Apply_Widths();
+    bool Owned_By_Window(const QModelIndex& index) const;
+    void Paint_Corner(QWidget& corner) const;
 
     const Workspace& ws_;
     Grid_Model* model_;
     Grid_Delegate* delegate_;
     std::function<bool(int, int)> double_click_owner_;
+    // A click on the current cell of a window-owned cell opens its editor only
+    // once no double click followed (the view's own delay cannot be stopped
+    // from here, and would open the editor behind the window's dialog).
+    QTimer owned_click_edit_;
 };
 
 // A tab page, named name, that holds only the grid.

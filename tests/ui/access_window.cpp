@@ -1,0 +1,151 @@
+// The access window with the files integrators write by hand: it never loses
+// or locks a rule without saying so, and every showing starts at row 1.
+#include "ui/TFNMEA_0183_Set_Access2.h"
+#include "ui/grid/grid_view.h"
+#include "ui_test_app.h"
+
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace vantorel;
+using namespace vantorel::ui;
+
+namespace {
+
+std::string Rule_Row(const char* sentence, int position, const char* field = nullptr) {
+    const std::string data_field = field != nullptr ? field
+                                   : std::string(sentence) == "XDR"
+                                       ? "Transducer type [character]"
+                                       : "Water temperature, Unit [character]";
+    return std::string("<row Enable=\"Y\" Serial_Channel=\"RS232\" Sentence=\"") + sentence +
+           "\" Index=\"1\" DataField=\"" + data_field +
+           "\" PortOperation=\"None\" SwapAll=\"N\" Swap16=\"N\" Position=\"" +
+           std::to_string(position) + "\" Mnemonic=\"\"/>";
+}
+
+std::string Access_File(const std::vector<std::string>& rows) {
+    std::string text = "<NMEA_0183><NMEA_Listener>";
+    for (const std::string& row : rows)
+        text += row;
+    return text + "</NMEA_Listener></NMEA_0183>";
+}
+
+void Click(QWidget& window, const char* button) {
+    window.findChild<QPushButton*>(button)->click();
+}
+
+} // namespace
+
+class Access_Window_Test : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::Test_App> app;
+
+    void Write_Access(const std::string& text) {
+        app->home.Write("PROJECTS/Ship1/NMEA_0183_Set_Access.xml", text);
+    }
+    std::string Saved() const { return test::Read_All(app->ws.File_NMEA_Access); }
+
+private slots:
+    void init() {
+        app = std::make_unique<test::Test_App>();
+        app->Open_Conf("Ship1");
+    }
+
+    void a_file_longer_than_the_table_is_announced_and_asked_about() {
+        std::vector<std::string> rows;
+        for (int i = 0; i < 150; ++i)
+            rows.push_back(Rule_Row("MTW", 2 * i));
+        Write_Access(Access_File(rows));
+        const std::string before = Saved();
+
+        TFNMEA_0183_Set_Access2 w(app->ctx);
+        w.show();
+        QCOMPARE(app->dialogs.Texts(Box_Kind::Warning),
+                 std::vector<std::string>{
+                     "The file holds 150 rules, more than the 100 rows of this table. Only the "
+                     "first 100 are shown, and OK keeps only these."});
+
+        app->dialogs.Script(Answer::No);
+        Click(w, "Btn_OK");
+        QCOMPARE(app->dialogs.Texts(Box_Kind::Confirm),
+                 std::vector<std::string>{"The file held 150 rules and OK writes 100. Write the "
+                                          "file and lose the others?"});
+        QVERIFY(w.isVisible());
+        QCOMPARE(Saved(), before);
+
+        app->dialogs.Script(Answer::Yes);
+        Click(w, "Btn_OK");
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        Access_Table saved;
+        saved.Load(app->ws.File_NMEA_Access, app->ws.File_ParGen);
+        QCOMPARE(saved.File_Rule_Count(), 100);
+    }
+
+    void a_row_whose_sentence_was_not_recognised_stops_ok() {
+        Write_Access(Access_File({Rule_Row("MTW", 0), Rule_Row("MTW", 2), Rule_Row("mtw", 4),
+                                  Rule_Row("MTW", 6), Rule_Row("MTW", 8)}));
+        const std::string before = Saved();
+        TFNMEA_0183_Set_Access2 w(app->ctx);
+        w.show();
+        Click(w, "Btn_OK");
+        QCOMPARE(app->dialogs.Texts(Box_Kind::Error),
+                 std::vector<std::string>{"Error row 3!! Sentence Must be Selected"});
+        QVERIFY(w.isVisible());
+        QCOMPARE(Saved(), before);
+    }
+
+    void index_cells_follow_their_rule_through_the_row_buttons() {
+        Write_Access(Access_File({Rule_Row("MTW", 0), Rule_Row("XDR", 2)}));
+        TFNMEA_0183_Set_Access2 w(app->ctx);
+        w.show();
+        auto* grid = w.findChild<Grid_View*>("ASG");
+        const auto index_editable = [grid](int row) {
+            return bool(grid->Model().flags(grid->Model().Cell_Index(row, Col_Index)) &
+                        Qt::ItemIsEditable);
+        };
+        QVERIFY(index_editable(2));
+
+        grid->setCurrentIndex(grid->Model().Cell_Index(1, Col_Sentence));
+        Click(w, "Btn_DelRow"); // the recorder answers Yes
+        QCOMPARE(w.Table().Grid().Text(1, Col_Sentence), "XDR");
+        QVERIFY(index_editable(1));
+        QVERIFY(!index_editable(2));
+
+        Click(w, "Btn_InsRow");
+        QCOMPARE(w.Table().Grid().Text(2, Col_Sentence), "XDR");
+        QVERIFY(!index_editable(1));
+        QVERIFY(index_editable(2));
+
+        grid->setCurrentIndex(grid->Model().Cell_Index(2, Col_Sentence));
+        Click(w, "Btn_CopyRow");
+        grid->setCurrentIndex(grid->Model().Cell_Index(5, Col_Sentence));
+        Click(w, "Btn_PasteRow");
+        QVERIFY(index_editable(5));
+    }
+
+    void every_showing_starts_at_row_one_with_nothing_selected() {
+        std::vector<std::string> rows;
+        for (int i = 0; i < 3; ++i)
+            rows.push_back(Rule_Row("MTW", 2 * i));
+        Write_Access(Access_File(rows));
+        TFNMEA_0183_Set_Access2 w(app->ctx);
+        w.show();
+        auto* grid = w.findChild<Grid_View*>("ASG");
+        grid->setCurrentIndex(grid->Model().Cell_Index(90, Col_Mnemonic));
+        grid->scrollTo(grid->currentIndex());
+        QVERIFY(grid->verticalScrollBar()->value() > 0);
+        QVERIFY(grid->selectionModel()->hasSelection());
+        w.reject();
+
+        w.show();
+        QCOMPARE(grid->verticalScrollBar()->value(), 0);
+        QCOMPARE(grid->horizontalScrollBar()->value(), 0);
+        QVERIFY(!grid->selectionModel()->hasSelection());
+        QCOMPARE(w.Table().Grid().Current_Row(), 1);
+    }
+};
+
+QTEST_MAIN(Access_Window_Test)
+#include "access_window.moc"

@@ -1,0 +1,142 @@
+// Every caption fits its control in every shipped language: each window at its
+// own size, with the program's look, measured with the control's own font and
+// style (button, check box, label, list, panel title, page tab, table column
+// header).
+#include "temp_dir.h"
+#include "ui/TFDiroruzuvFirmWare.h"
+#include "ui/look.h"
+#include "ui/program.h"
+#include "ui/recording_dialog_service.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTextDocument>
+
+using namespace vantorel;
+using namespace vantorel::ui;
+
+namespace {
+
+const QString Shipped_Languages = QStringLiteral(VANTOREL_SOURCE_DIR "/resources/LANGUAGE");
+
+QString Caption_Of(QWidget& w) {
+    if (auto* button = qobject_cast<QAbstractButton*>(&w))
+        return button->text();
+    if (auto* label = qobject_cast<QLabel*>(&w))
+        return label->text();
+    if (auto* list = qobject_cast<QComboBox*>(&w))
+        return list->currentText();
+    if (auto* tabs = qobject_cast<QTabBar*>(&w))
+        return tabs->tabText(0);
+    return {};
+}
+
+// The width the control needs to show its whole caption, or 0 when it has
+// none to check (rich text and wrapped labels lay themselves out).
+int Needed_Width(QWidget& w) {
+    if (auto* label = qobject_cast<QLabel*>(&w)) {
+        if (label->wordWrap() || label->textFormat() == Qt::RichText ||
+            Qt::mightBeRichText(label->text()) || label->text().isEmpty())
+            return 0;
+        return label->sizeHint().width();
+    }
+    if (qobject_cast<QAbstractButton*>(&w) != nullptr || qobject_cast<QTabBar*>(&w) != nullptr)
+        return Caption_Of(w).isEmpty() ? 0 : w.sizeHint().width();
+    if (auto* list = qobject_cast<QComboBox*>(&w))
+        return list->count() == 0 ? 0 : list->sizeHint().width();
+    return 0;
+}
+
+// "Window/Control 'caption' needs N px, has M" for every control of the
+// window, as shown now, whose caption is cut.
+QStringList Cut_Captions(QWidget& window) {
+    QStringList cut;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (w->window() != &window || !w->isVisibleTo(&window))
+            continue;
+        if (auto* grid = qobject_cast<QTableView*>(w)) {
+            QHeaderView* header = grid->horizontalHeader();
+            for (int col = 0; col < header->count(); ++col) {
+                if (!header->isSectionHidden(col) &&
+                    header->sectionSizeHint(col) > header->sectionSize(col))
+                    cut << QStringLiteral("%1/%2 column '%3' needs %4 px, has %5")
+                               .arg(window.objectName(), w->objectName(),
+                                    grid->model()->headerData(col, Qt::Horizontal).toString())
+                               .arg(header->sectionSizeHint(col))
+                               .arg(header->sectionSize(col));
+            }
+        }
+        const int needed = Needed_Width(*w);
+        if (needed > w->width())
+            cut << QStringLiteral("%1/%2 '%3' needs %4 px, has %5")
+                       .arg(window.objectName(), w->objectName(), Caption_Of(*w))
+                       .arg(needed)
+                       .arg(w->width());
+    }
+    return cut;
+}
+
+} // namespace
+
+class Caption_Fit_Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Apply_Look(*qobject_cast<QApplication*>(QCoreApplication::instance())); }
+
+    void every_caption_fits_in_every_shipped_language_data() {
+        QTest::addColumn<QString>("language");
+        const QStringList files =
+            QDir(Shipped_Languages).entryList({QStringLiteral("*.lng")}, QDir::Files);
+        QVERIFY(files.size() >= 5);
+        for (const QString& file : files) {
+            const QString language = file.chopped(4);
+            QTest::newRow(language.toUtf8().constData()) << language;
+        }
+    }
+    void every_caption_fits_in_every_shipped_language() {
+        QFETCH(QString, language);
+        test::Temp_Dir home;
+        Recording_Dialog_Service dialogs;
+        Program program(home.path(), dialogs, [] { return false; });
+        Workspace& ws = program.Context().ws;
+        ws.Language_Dir = Shipped_Languages.toStdString();
+        ws.Lang_Name = language.toStdString();
+        Load_Lang(ws, program.Context().texts);
+        QCOMPARE(QString::fromStdString(ws.Lang_Name), language);
+        program.Main_Window().Change_Language();
+
+        QStringList cut;
+        for (QWidget* window : program.All_Windows()) {
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            QTabWidget* tabs = nullptr; // the window's own pages
+            for (QTabWidget* candidate : window->findChildren<QTabWidget*>())
+                if (candidate->window() == window)
+                    tabs = candidate;
+            if (tabs == nullptr) {
+                cut << Cut_Captions(*window);
+            } else {
+                for (int page = 0; page < tabs->count(); ++page) {
+                    tabs->setCurrentIndex(page);
+                    QCoreApplication::processEvents();
+                    cut << Cut_Captions(*window);
+                }
+            }
+            window->hide();
+        }
+        cut.removeDuplicates();
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_MAIN(Caption_Fit_Test)
+#include "caption_fit.moc"
