@@ -1,32 +1,37 @@
-// Access table files of any content, loaded as both windows load them, then
-// checked and written back to a document.
+// The access table file as the NMEA 0183 access window loads it: any file must
+// load, check, warn, propose positions, give an objects map, and save to a
+// document that loads back to itself. The input's length picks the channel
+// mask, so every mask is reached.
+#include "fuzz_support.h"
 #include "nmea/access_table.h"
-#include "nmea/simple_table.h"
+#include "nmea/objects_map.h"
 #include "util/xml.h"
-
-#include <cstddef>
-#include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vantorel;
-    static Access_Table access;
-    static Simple_Access_Table simple;
-    static const UI_Texts_Table texts = [] {
-        UI_Texts_Table t;
-        t.Load_Default_Texts();
-        return t;
-    }();
-    const Xml_File file = Parse_Xml(std::string_view(reinterpret_cast<const char*>(data), size));
+    static Access_Table table;
+    const std::string_view input = fuzz::As_Text(data, size);
+    const Xml_File file = Parse_Xml(input);
     if (!file.Parsed())
         return 0;
     const int mask = static_cast<int>(size % 8);
-    access.Load_Document(file, mask);
-    simple.Load_Document(file, mask);
-    (void)access.Controllo_dati(texts);
-    (void)simple.Controllo_dati(texts);
-    (void)access.Get_Last_Position(static_cast<int>(size % Access_Row_Count) + 1);
+    table.Load_Document(file, mask);
+    (void)table.Controllo_dati(fuzz::English_Texts());
+    (void)table.Over_Table_Warning(fuzz::English_Texts());
+    (void)table.Fewer_Rules_Question(fuzz::English_Texts());
+    for (int row = 1; row <= Access_Row_Count; row += 9)
+        (void)table.Get_Last_Position(row);
+
+    const fuzz::Fuzz_Configuration& conf = fuzz::Configuration();
+    fuzz::Fuzz_Configuration::Put(conf.ws().File_NMEA_Access, input);
+    (void)Objects_Map_Text(conf.ws().File_NMEA_Access);
+
     pugi::xml_document out;
-    access.Build_Document(out);
-    simple.Build_Document(out);
+    table.Build_Document(out);
+    const std::string saved = Xml_To_String(out);
+    table.Load_Document(Parse_Xml(saved), mask);
+    table.Build_Document(out);
+    if (Xml_To_String(out) != saved)
+        __builtin_trap();
     return 0;
 }

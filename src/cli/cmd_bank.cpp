@@ -50,10 +50,6 @@ std::string Hex(std::uint32_t v) {
     return s.str();
 }
 
-std::string Yes_No(bool b) {
-    return b ? "yes" : "no";
-}
-
 void Print_Text(const bank::Decoded_Bank& d, std::ostream& out) {
     for (const auto& [field, value] : d.general)
         out << field->name << ": " << value << '\n';
@@ -67,11 +63,7 @@ void Print_Text(const bank::Decoded_Bank& d, std::ostream& out) {
             << Hex(static_cast<std::uint32_t>(d.nonzero_reserved.front())) << '\n';
     for (std::size_t k = 0; k < d.rules.size(); ++k) {
         const bank::Decoded_Rule& r = d.rules[k];
-        out << "slot " << k << ": " << r.sentence_id << " (" << r.sentence << "), field " << r.field
-            << " \"" << r.field_text << "\", channel " << r.channel_name << ", post operation \""
-            << r.post_op_text << "\", swap bytes " << Yes_No(r.swaps & bank::Swap_Bytes)
-            << ", swap words " << Yes_No(r.swaps & bank::Swap_Words) << ", index " << r.index
-            << ", position " << r.position << '\n';
+        out << "slot " << k << ": " << bank::Rule_Text(r) << '\n';
     }
     if (!d.nonzero_unused_slots.empty())
         out << "unused slots not zero: " << d.nonzero_unused_slots.size() << ", first "

@@ -1,38 +1,34 @@
 #include "platform/socket_icmp_echo.h"
 
+#include "text/ip_address.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <netinet/ip.h>
 #include <netinet/ip_icmp.h>
 #include <optional>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace vantorel {
 
+namespace fs = std::filesystem;
+
 namespace {
 
-// Four decimal octets from 0 to 255, nothing else (no names, no octal or hex
-// forms, no blanks).
 std::optional<in_addr> Parse_Octets(const std::string& host) {
-    std::uint32_t address = 0;
-    std::size_t pos = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (i > 0 && (pos >= host.size() || host[pos++] != '.'))
-            return std::nullopt;
-        std::uint32_t octet = 0;
-        std::size_t digits = 0;
-        for (; pos < host.size() && host[pos] >= '0' && host[pos] <= '9'; ++pos, ++digits)
-            octet = octet * 10 + static_cast<std::uint32_t>(host[pos] - '0');
-        if (digits == 0 || digits > 3 || octet > 255)
-            return std::nullopt;
-        address = address << 8 | octet;
-    }
-    if (pos != host.size())
+    const auto octets = Parse_Four_Octets(host);
+    if (!octets)
         return std::nullopt;
     in_addr out{};
-    out.s_addr = htonl(address);
+    std::memcpy(&out.s_addr, octets->data(), 4); // network order is first octet first
     return out;
 }
 
@@ -68,8 +64,15 @@ bool Socket_Icmp_Echo::Open_Socket() {
 
 bool Socket_Icmp_Echo::Send_Echo(const std::string& host) {
     const std::optional<in_addr> target = Parse_Octets(host);
-    if (!target || !Open_Socket())
+    if (!target)
         return false;
+    if (program_ == nullptr && !Open_Socket()) {
+        if (Ping_Program_Echo::System_Ping().empty())
+            return false;
+        program_ = std::make_unique<Ping_Program_Echo>();
+    }
+    if (program_ != nullptr)
+        return program_->Send_Echo(host);
     target_ = *target;
     ++sequence_;
 
@@ -91,6 +94,8 @@ bool Socket_Icmp_Echo::Send_Echo(const std::string& host) {
 }
 
 Icmp_Echo::State Socket_Icmp_Echo::Poll_Reply(std::size_t& data_bytes) {
+    if (program_ != nullptr)
+        return program_->Poll_Reply(data_bytes);
     unsigned char buffer[1500];
     for (;;) {
         sockaddr_in from{};
@@ -119,6 +124,82 @@ Icmp_Echo::State Socket_Icmp_Echo::Poll_Reply(std::size_t& data_bytes) {
             continue;
         data_bytes = size - offset - sizeof header;
         return State::Replied;
+    }
+}
+
+fs::path Ping_Program_Echo::System_Ping() {
+    for (const char* candidate : {"/usr/bin/ping", "/bin/ping"})
+        if (access(candidate, X_OK) == 0)
+            return candidate;
+    return {};
+}
+
+Ping_Program_Echo::Ping_Program_Echo(fs::path program) : program_(std::move(program)) {}
+
+Ping_Program_Echo::~Ping_Program_Echo() {
+    Stop();
+}
+
+void Ping_Program_Echo::Stop() {
+    if (pid_ <= 0)
+        return;
+    kill(pid_, SIGKILL);
+    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+}
+
+bool Ping_Program_Echo::Send_Echo(const std::string& host) {
+    Stop();
+    const auto octets = Parse_Four_Octets(host);
+    if (!octets || program_.empty())
+        return false;
+    // Written out again, so that no octet with a leading zero reads as octal.
+    std::string address;
+    for (std::size_t i = 0; i < octets->size(); ++i)
+        address += (i > 0 ? "." : "") + std::to_string((*octets)[i]);
+    std::string size = std::to_string(Echo_Data.size());
+    std::string program = program_.string();
+    std::vector<std::string> args = {program, "-n", "-q", "-c", "1",
+                                     "-s",    size, "-W", "1",  address};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (const int fd : {0, 1, 2})
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY,
+                                         0);
+    const int started =
+        posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0)
+        pid_ = -1;
+    return started == 0;
+}
+
+Icmp_Echo::State Ping_Program_Echo::Poll_Reply(std::size_t& data_bytes) {
+    if (pid_ <= 0)
+        return State::Failed;
+    int status = 0;
+    const pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == 0 || (done < 0 && errno == EINTR))
+        return State::Waiting;
+    pid_ = -1;
+    if (done < 0 || !WIFEXITED(status))
+        return State::Failed;
+    // ping ends with 0 when a reply came, 1 when none came in time, 2 on an error.
+    switch (WEXITSTATUS(status)) {
+    case 0:
+        data_bytes = Echo_Data.size();
+        return State::Replied;
+    case 1:
+        data_bytes = 0;
+        return State::Replied;
+    default:
+        return State::Failed;
     }
 }
 

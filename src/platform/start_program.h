@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,5 +21,17 @@ std::vector<std::string> Split_Parameter(std::string_view parameter);
 // the calling thread.
 Program_Run Start_Program(const std::filesystem::path& program, std::string_view parameter,
                           std::chrono::milliseconds limit = std::chrono::seconds(150));
+
+struct Run_Options {
+    std::chrono::milliseconds limit = std::chrono::seconds(150);
+    // Runs between two polls in place of the 10 ms sleep: a window repaints here.
+    std::function<void()> idle;
+    // "NAME=value" entries that the program gets on top of this program's environment.
+    std::vector<std::string> environment;
+};
+
+// Start_Program with a pause of the caller's and an environment of its own.
+Program_Run Start_Program(const std::filesystem::path& program, std::string_view parameter,
+                          const Run_Options& options);
 
 } // namespace vantorel

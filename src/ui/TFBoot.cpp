@@ -2,12 +2,15 @@
 
 #include "device/updater_param.h"
 #include "platform/com_ports.h"
+#include "platform/program_folder.h"
 #include "platform/socket_icmp_echo.h"
 #include "platform/start_program.h"
 #include "text/ip_address.h"
+#include "ui/TFTry_Emulator.h"
 #include "ui/dialog_service.h"
 #include "ui/grid/octet_keys.h"
 #include "ui/grid/table_window.h"
+#include "ui/input_blocker.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,11 +18,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <thread>
+#include <unistd.h>
 
 namespace vantorel::ui {
 
@@ -43,7 +48,7 @@ QWidget* Panel(const char* name, QWidget* parent) {
 
 TFBoot::TFBoot(App_Context& ctx, QWidget* parent)
     : Step_Window(ctx, "TFBoot", parent), own_echo_(std::make_unique<Socket_Icmp_Echo>()),
-      echo_(own_echo_.get()) {
+      echo_(own_echo_.get()), exe_folder_(Executable_Folder()) {
     P_IP_Address = Panel("P_IP_Address", Body());
     L_IP_Address = Named(new QLabel, QStringLiteral("L_IP_Address"));
     P_IP_Address->layout()->addWidget(L_IP_Address);
@@ -95,9 +100,23 @@ TFBoot::TFBoot(App_Context& ctx, QWidget* parent)
 
     Btn_Cancel = Add_Button("Btn_Cancel");
     Btn_Update = Add_Button("Btn_Update");
+    Btn_Try_Emulator = Add_Button("Btn_Try_Emulator");
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(Btn_Update, &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
+    connect(Btn_Try_Emulator, &QPushButton::clicked, this, [this] {
+        if (!FTry_Emulator)
+            FTry_Emulator = new TFTry_Emulator(Ctx, this);
+        FTry_Emulator->exec();
+    });
     connect(Btn_COM_List, &QPushButton::clicked, this, &TFBoot::update_ComPort);
+
+    // Shown while the device is being looked for.
+    PB_Check = Named(new QProgressBar(P_Button), QStringLiteral("PB_Check"));
+    PB_Check->setRange(0, 0);
+    PB_Check->setTextVisible(false);
+    PB_Check->setFixedWidth(120);
+    PB_Check->hide();
+    static_cast<QHBoxLayout*>(P_Button->layout())->insertWidget(0, PB_Check);
 
     Set_Client_Size(Client_Width, 69 + 40 + 2 * 44, Border::Fixed);
     Set_Lang();
@@ -121,6 +140,8 @@ void TFBoot::Set_Lang() {
     CB_Update_Option_Read_Back->setText(Ctx.Text(818));
     Btn_Cancel->setText(Ctx.Text(819));
     Btn_Update->setText(Ctx.Text(820));
+    // No entry of the text table names the emulator: its caption stays English.
+    Btn_Try_Emulator->setText(QStringLiteral("Try on emulator"));
     for (std::size_t i = 0; i < E_IP.size(); ++i)
         E_IP[i]->setToolTip(Ctx.Text(821 + static_cast<int>(i)));
     Btn_COM_List->setToolTip(Ctx.Text(828));
@@ -171,7 +192,15 @@ std::string TFBoot::Entered_IP() const {
     return ip;
 }
 
+void TFBoot::done(int result) {
+    if (busy_)
+        cancel_ = true;
+    Step_Window::done(result);
+}
+
 void TFBoot::Btn_UpdateClick() {
+    if (busy_)
+        return;
     if (Form_Type == 0) {
         Ctx.ws.Upd_Option_Index = CB_Update_Options->currentIndex();
         Ctx.ws.Upd_Read_Back = CB_Update_Option_Read_Back->isChecked();
@@ -179,19 +208,8 @@ void TFBoot::Btn_UpdateClick() {
     if (Form_Type != 1)
         return;
     const std::string ip = Entered_IP();
-    Ping_Clock clock = Steady_Ping_Clock();
-    // The window stays responsive while it waits for the device.
-    clock.Idle = [] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        QCoreApplication::processEvents();
-    };
-    if (!Send_Ping(*echo_, ip, ping_res, clock)) {
-        if (ping_res == 2)
-            Ctx.dialogs.Warning(Ctx.texts[836]);
-        else
-            Ctx.dialogs.Error(Ctx.texts[837]);
+    if (!Check_Device(ip))
         return;
-    }
     Ctx.ws.Last_IP = ip;
     Ctx.ws.Upd_Option_Index = CB_Update_Options->currentIndex();
     Ctx.ws.Upd_Read_Back = CB_Update_Option_Read_Back->isChecked();
@@ -199,7 +217,75 @@ void TFBoot::Btn_UpdateClick() {
                                 Ctx.ws.Upd_Read_Back, Ctx.ws.Master_Dir, Ctx.ws.Conf_Dir};
     if (!File_Step(Ctx, [&] { Compile_XML_Parameter(Ctx.ws.Exe_Dir, params); }))
         return;
-    Start_Program(Updater_Program(Ctx.ws.Exe_Dir), "");
+    Run_Updater();
+}
+
+bool TFBoot::Check_Device(const std::string& ip) {
+    busy_ = true;
+    cancel_ = false;
+    Btn_Update->setEnabled(false);
+    PB_Check->show();
+    Ping_Clock clock = Steady_Ping_Clock();
+    // The window stays responsive while it waits for the device, so that
+    // Cancel can stop the check.
+    clock.Idle = [] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        QCoreApplication::processEvents();
+    };
+    clock.Cancelled = [this] { return cancel_; };
+    const bool reached = Send_Ping(*echo_, ip, ping_res, clock);
+    PB_Check->hide();
+    Btn_Update->setEnabled(true);
+    busy_ = false;
+    if (cancel_)
+        return false;
+    if (!reached) {
+        if (ping_res == 2)
+            Ctx.dialogs.Warning(Ctx.texts[836]);
+        else
+            Ctx.dialogs.Error(Ctx.texts[837]);
+    }
+    return reached;
+}
+
+std::optional<std::filesystem::path> TFBoot::Find_Updater() const {
+    for (const std::filesystem::path& folder : {Ctx.ws.Exe_Dir, exe_folder_}) {
+        const std::filesystem::path program = Updater_Program(folder);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(program, ec) && access(program.c_str(), X_OK) == 0)
+            return program;
+    }
+    return std::nullopt;
+}
+
+void TFBoot::Run_Updater() {
+    const std::optional<std::filesystem::path> updater = Find_Updater();
+    if (!updater) {
+        Ctx.dialogs.Error("The updater " + Updater_Program("").string() +
+                          " was not found in the program folder " + Ctx.ws.Exe_Dir.string() +
+                          " nor beside the program in " + exe_folder_.string() +
+                          ". Nothing was sent to the device.");
+        return;
+    }
+    busy_ = true;
+    Btn_Update->setEnabled(false);
+    Run_Options options;
+    options.environment = {"VANTOREL_HOME=" + Ctx.ws.Exe_Dir.string()};
+    // The windows repaint while the updater runs, but take no input.
+    options.idle = [] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        QCoreApplication::processEvents();
+    };
+    Program_Run run = Program_Run::Not_Started;
+    {
+        const Input_Blocker blocker;
+        run = Start_Program(*updater, "", options);
+    }
+    Btn_Update->setEnabled(true);
+    busy_ = false;
+    if (run == Program_Run::Not_Started)
+        Ctx.dialogs.Error("The updater " + updater->string() +
+                          " could not be started. Nothing was sent to the device.");
 }
 
 } // namespace vantorel::ui

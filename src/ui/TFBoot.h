@@ -4,16 +4,21 @@
 #include "ui/step_window.h"
 
 #include <array>
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QTreeWidget;
 
 namespace vantorel::ui {
+
+class TFTry_Emulator;
 
 // The device update window: the device's address (or serial port) and what
 // to update.
@@ -32,17 +37,31 @@ public:
 
     // Tests answer the echo requests themselves.
     void Set_Echo(Icmp_Echo& echo) { echo_ = &echo; }
+    // The folder beside the executable, where the updater is looked for after
+    // the program folder. Tests point it elsewhere.
+    void Set_Exe_Folder(std::filesystem::path folder) { exe_folder_ = std::move(folder); }
+
+    // A reachability check or an updater run is under way; Execute is blocked.
+    bool Busy() const { return busy_; }
 
 protected:
     void Form_Show() override;
+    // Cancel, Escape or closing the window during the check cancels the check.
+    void done(int result) override;
 
 private:
     void Btn_UpdateClick();
+    bool Check_Device(const std::string& ip);
+    std::optional<std::filesystem::path> Find_Updater() const;
+    void Run_Updater();
     void update_ComPort();
     std::string Entered_IP() const;
 
     std::unique_ptr<Icmp_Echo> own_echo_;
     Icmp_Echo* echo_;
+    std::filesystem::path exe_folder_;
+    bool busy_ = false;
+    bool cancel_ = false;
 
     QWidget* P_IP_Address;
     QLabel* L_IP_Address;
@@ -62,6 +81,9 @@ private:
     QCheckBox* CB_Find_All;
     QPushButton* Btn_Cancel;
     QPushButton* Btn_Update;
+    QProgressBar* PB_Check;
+    QPushButton* Btn_Try_Emulator;
+    TFTry_Emulator* FTry_Emulator = nullptr; // created at its first use
 };
 
 } // namespace vantorel::ui

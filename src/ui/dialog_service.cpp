@@ -52,6 +52,16 @@ Dialog_Service::Save_File_Name(const std::string& title, const std::filesystem::
     return std::filesystem::path(chosen.toStdString());
 }
 
+std::optional<std::filesystem::path>
+Dialog_Service::Open_File_Name(const std::string& title, const std::filesystem::path& folder,
+                               const std::string& filter) {
+    const QString chosen = QFileDialog::getOpenFileName(
+        Parent(), To_Q(title), QString::fromStdString(folder.string()), To_Q(filter));
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return std::filesystem::path(chosen.toStdString());
+}
+
 void Dialog_Service::Open_Url(const std::string& url) {
     QDesktopServices::openUrl(QUrl(To_Q(url)));
 }

@@ -33,6 +33,10 @@ public:
                                                                 const std::filesystem::path& folder,
                                                                 const std::string& filter,
                                                                 const std::string& file_name);
+    // An open-file dialog in folder; nullopt when the user cancels.
+    virtual std::optional<std::filesystem::path> Open_File_Name(const std::string& title,
+                                                                const std::filesystem::path& folder,
+                                                                const std::string& filter);
     // Opens a web address in the user's browser.
     virtual void Open_Url(const std::string& url);
 

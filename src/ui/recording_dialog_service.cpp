@@ -40,6 +40,16 @@ Recording_Dialog_Service::Save_File_Name(const std::string& title,
     return path;
 }
 
+std::optional<std::filesystem::path> Recording_Dialog_Service::Open_File_Name(
+    const std::string& title, const std::filesystem::path& folder, const std::string& filter) {
+    boxes_.push_back({Box_Kind::Open_File, title, folder, filter});
+    if (saves_.empty())
+        return std::nullopt;
+    auto path = saves_.front();
+    saves_.pop_front();
+    return path;
+}
+
 void Recording_Dialog_Service::Open_Url(const std::string& url) {
     boxes_.push_back({Box_Kind::Open_Url, url});
 }

@@ -10,7 +10,7 @@
 
 namespace vantorel::ui {
 
-enum class Box_Kind { Error, Warning, Confirm, Yes_No_Cancel, Save_File, Open_Url };
+enum class Box_Kind { Error, Warning, Confirm, Yes_No_Cancel, Save_File, Open_File, Open_Url };
 
 // One box raised: its kind and text (the title for a save dialog, the
 // address for Open_Url), and for a save dialog what it was opened with.
@@ -34,11 +34,14 @@ public:
                                                         const std::filesystem::path& folder,
                                                         const std::string& filter,
                                                         const std::string& file_name) override;
+    std::optional<std::filesystem::path> Open_File_Name(const std::string& title,
+                                                        const std::filesystem::path& folder,
+                                                        const std::string& filter) override;
     void Open_Url(const std::string& url) override;
 
     // The next Confirm or Yes_No_Cancel answers this (Confirm: Yes is true).
     void Script(Answer answer) { answers_.push_back(answer); }
-    // The next save dialog returns this (nullopt: the user cancels).
+    // The next save or open dialog returns this (nullopt: the user cancels).
     void Script_Save(std::optional<std::filesystem::path> path) { saves_.push_back(path); }
 
     // Every box raised so far, in order.

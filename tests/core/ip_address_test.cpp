@@ -34,5 +34,30 @@ INSTANTIATE_TEST_SUITE_P(
                       Split_Case{"-1.2.3.4", false, {"-1", "2", "3", "4"}},
                       Split_Case{"", false, {"", "", "", ""}}));
 
+struct Octets_Case {
+    const char* text;
+    bool valid;
+};
+
+class Parse_Four_Octets_Cases : public ::testing::TestWithParam<Octets_Case> {};
+
+TEST_P(Parse_Four_Octets_Cases, OnlyFourDecimalOctets) {
+    EXPECT_EQ(Parse_Four_Octets(GetParam().text).has_value(), GetParam().valid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , Parse_Four_Octets_Cases,
+    ::testing::Values(Octets_Case{"127.0.0.1", true}, Octets_Case{"255.255.255.255", true},
+                      Octets_Case{"010.0.0.1", true}, Octets_Case{"192.168.2", false},
+                      Octets_Case{"1.2.3.4.", false}, Octets_Case{" 1.2.3.4", false},
+                      Octets_Case{"1.2.3.256", false}, Octets_Case{"0x7f.0.0.1", false},
+                      Octets_Case{"1.2.3.0001", false}, Octets_Case{"1..3.4", false},
+                      Octets_Case{"localhost", false}, Octets_Case{"-1.2.3.4", false},
+                      Octets_Case{"1.2.3.4;id", false}, Octets_Case{"", false}));
+
+TEST(Parse_Four_Octets, FirstOctetFirst) {
+    EXPECT_EQ(Parse_Four_Octets("192.168.0.5"), (std::array<std::uint8_t, 4>{192, 168, 0, 5}));
+}
+
 } // namespace
 } // namespace vantorel

@@ -37,7 +37,7 @@ public:
         return State::Replied;
     }
     Ping_Clock Clock() {
-        return {[this] { return now; }, [this] { now += milliseconds(10); }};
+        return {[this] { return now; }, [this] { now += milliseconds(10); }, {}};
     }
 
     std::vector<std::string> hosts;
@@ -90,6 +90,17 @@ INSTANTIATE_TEST_SUITE_P(
         Ping_Case{"UnusableAddress", {}, {Answer::Send_Fails}, false, 0, 1},
         Ping_Case{"FailureAfterATimeOutKeepsPingRes", {Silent}, {Answer::Poll_Fails}, false, 2, 2}),
     [](const auto& info) { return info.param.name; });
+
+TEST(Send_Ping, CancelStopsTheCheckAtTheNextPause) {
+    Scripted_Echo echo({}, Silent);
+    Ping_Clock clock = echo.Clock();
+    int pauses = 0;
+    clock.Cancelled = [&pauses] { return ++pauses == 25; };
+    int ping_res = 0;
+    EXPECT_FALSE(Send_Ping(echo, "127.0.0.1", ping_res, clock));
+    EXPECT_EQ(pauses, 25);
+    EXPECT_EQ(echo.hosts.size(), 1u); // no request after the cancel
+}
 
 } // namespace
 } // namespace vantorel

@@ -69,5 +69,26 @@ TEST_F(Run_And_Wait, ProgramsThatCannotStartReturnAtOnce) {
     }
 }
 
+TEST_F(Run_And_Wait, IdleRunsBetweenPollsAndTheEnvironmentIsAdded) {
+    setenv("VANTOREL_HOME", "/elsewhere", 1);
+    Run_Options options;
+    int idles = 0;
+    options.idle = [&idles] {
+        ++idles;
+        std::this_thread::sleep_for(5ms);
+    };
+    options.environment = {"VANTOREL_HOME=" + dir.path().string()};
+    const auto recorder = std::filesystem::path(VANTOREL_TEST_BIN_DIR) / "record_env";
+    EXPECT_EQ(Start_Program(recorder, Out() + " VANTOREL_HOME", options), Program_Run::Ended);
+    unsetenv("VANTOREL_HOME");
+    EXPECT_EQ(test::Read_All(dir / "out"), dir.path().string());
+
+    // The idle pause stands in for the sleep: a slow program sees it many times.
+    idles = 0;
+    options.environment.clear();
+    EXPECT_EQ(Start_Program(helper, Out() + " 100 x", options), Program_Run::Ended);
+    EXPECT_GE(idles, 5);
+}
+
 } // namespace
 } // namespace vantorel

@@ -164,12 +164,17 @@ private slots:
         Stub_Echo echo;
         TFBoot w(ctx);
         w.Set_Echo(echo);
+        // A stand-in updater in the program folder, none beside the program.
+        w.Set_Exe_Folder(ws.Exe_Dir / "none");
+        std::filesystem::copy_file(std::filesystem::path(VANTOREL_TEST_BIN_DIR) / "fake_updater",
+                                   ws.Exe_Dir / "Ethernet_Update");
         w.show();
         QCOMPARE(Edit(w, "E_IP4")->text(), "5");
         Click(w, "Btn_Update");
         QCOMPARE(echo.sent, 2);
         QCOMPARE(echo.last_host, "127.0.0.5");
         QVERIFY(std::filesystem::exists(ws.Exe_Dir / "Ethernet_Update.xml"));
+        QVERIFY(std::filesystem::exists(ws.Exe_Dir / "updater-ran"));
         QVERIFY(dialogs.Boxes().empty());
     }
 

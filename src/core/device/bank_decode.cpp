@@ -49,6 +49,15 @@ Decoded_Rule Decode_Rule(const std::uint8_t* item) {
     return r;
 }
 
+std::string Rule_Text(const Decoded_Rule& r) {
+    auto yes_no = [](bool b) { return b ? "yes" : "no"; };
+    return r.sentence_id + " (" + std::to_string(r.sentence) + "), field " +
+           std::to_string(r.field) + " \"" + r.field_text + "\", channel " + r.channel_name +
+           ", post operation \"" + r.post_op_text + "\", swap bytes " +
+           yes_no(r.swaps & Swap_Bytes) + ", swap words " + yes_no(r.swaps & Swap_Words) +
+           ", index " + std::to_string(r.index) + ", position " + std::to_string(r.position);
+}
+
 Decoded_Bank Decode_Bank(const std::uint8_t* image) {
     Decoded_Bank d;
     std::vector<bool> used(General_Size, false);

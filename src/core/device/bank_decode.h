@@ -40,6 +40,9 @@ struct Decoded_Bank {
 
 Decoded_Rule Decode_Rule(const std::uint8_t* item);
 
+// The rule in one line, as dump-bank prints it after the slot number.
+std::string Rule_Text(const Decoded_Rule& rule);
+
 // image: Image_Size bytes.
 Decoded_Bank Decode_Bank(const std::uint8_t* image);
 

@@ -19,7 +19,8 @@ Ping_Clock Steady_Ping_Clock() {
                 return std::chrono::duration_cast<milliseconds>(
                     std::chrono::steady_clock::now().time_since_epoch());
             },
-            [] { std::this_thread::sleep_for(milliseconds(10)); }};
+            [] { std::this_thread::sleep_for(milliseconds(10)); },
+            {}};
 }
 
 bool Send_Ping(Icmp_Echo& echo, const std::string& host, int& ping_res, const Ping_Clock& clock) {
@@ -44,6 +45,8 @@ bool Send_Ping(Icmp_Echo& echo, const std::string& host, int& ping_res, const Pi
                 break;
             }
             clock.Idle();
+            if (clock.Cancelled && clock.Cancelled())
+                return false;
         }
         if (ping_res == 1 && ++successes == Needed_Successes)
             break;

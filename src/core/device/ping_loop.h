@@ -28,6 +28,8 @@ inline constexpr std::string_view Echo_Data = "abcdefghijklmnopqrstuvwa";
 struct Ping_Clock {
     std::function<std::chrono::milliseconds()> Now; // monotonic
     std::function<void()> Idle;                     // about 10 ms
+    // When set and true after a pause, the check stops at once as failed.
+    std::function<bool()> Cancelled;
 };
 
 // steady_clock and a 10 ms sleep.
@@ -39,7 +41,7 @@ Ping_Clock Steady_Ping_Clock();
 // Echo requests go to the host until two replies with data have come, or
 // until 5 s have passed since the first request; true when the last reply
 // carried data. A failure of the echo machinery ends the check at once as
-// failed, leaving ping_res as it was.
+// failed, leaving ping_res as it was; so does a cancel.
 bool Send_Ping(Icmp_Echo& echo, const std::string& host, int& ping_res, const Ping_Clock& clock);
 
 } // namespace vantorel

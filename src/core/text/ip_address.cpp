@@ -25,4 +25,23 @@ bool Split_IP_Address(std::string_view text, std::array<std::string, 4>& parts) 
     return true;
 }
 
+std::optional<std::array<std::uint8_t, 4>> Parse_Four_Octets(std::string_view text) {
+    std::array<std::uint8_t, 4> octets{};
+    std::size_t pos = 0;
+    for (std::size_t i = 0; i < octets.size(); ++i) {
+        if (i > 0 && (pos >= text.size() || text[pos++] != '.'))
+            return std::nullopt;
+        unsigned value = 0;
+        std::size_t digits = 0;
+        for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos, ++digits)
+            value = value * 10 + static_cast<unsigned>(text[pos] - '0');
+        if (digits == 0 || digits > 3 || value > 255)
+            return std::nullopt;
+        octets[i] = static_cast<std::uint8_t>(value);
+    }
+    if (pos != text.size())
+        return std::nullopt;
+    return octets;
+}
+
 } // namespace vantorel

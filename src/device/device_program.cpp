@@ -1,0 +1,204 @@
+#include "device_program.h"
+
+#include "app/build_constants.h"
+#include "device/bank_decode.h"
+#include "nmea/catalogue.h"
+#include "util/int_conv.h"
+#include "util/json.h"
+
+#include <chrono>
+#include <csignal>
+#include <ctime>
+#include <stdexcept>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+namespace vantorel::emu {
+namespace {
+
+constexpr std::array<const char*, 3> Option_Names = {"--rs232", "--rs485-1", "--rs485-2"};
+
+Serial_Settings Serial_Of(const bank::Image& image, int channel) {
+    const auto* b = image.data();
+    switch (channel) {
+    case 0:
+        return {bank::Get(b, bank::RS232_Baud, 4),
+                static_cast<int>(bank::Get(b, bank::RS232_Parity, 2)),
+                static_cast<int>(bank::Get(b, bank::RS232_Stop_Bits, 4))};
+    case 1:
+        return {bank::Get(b, bank::RS485_1_Baud, 4),
+                static_cast<int>(bank::Get(b, bank::RS485_1_Parity, 2)),
+                static_cast<int>(bank::Get(b, bank::RS485_1_Stop_Bits, 4))};
+    default:
+        return {bank::Get(b, bank::RS485_2_Baud, 4), b[bank::RS485_2_Parity],
+                b[bank::RS485_2_Stop_Bits]};
+    }
+}
+
+std::string Now_Text() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
+    std::tm tm{};
+    ::gmtime_r(&t, &tm);
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
+                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+                  static_cast<int>(ms));
+    return buf;
+}
+
+} // namespace
+
+Device_Program::Device_Program(const Device_Options& options, const bank::Image& image)
+    : options_(options), info_(options.json ? stderr : stdout) {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGUSR1);
+    sigprocmask(SIG_BLOCK, &set, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+    signal_fd_ = ::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
+    if (signal_fd_ < 0)
+        throw std::runtime_error("signals cannot be received");
+    reactor_.Watch(signal_fd_, [this] { On_Signal(); });
+
+    converter_ = Make_Converter(image);
+    const int port = options.port ? *options.port
+                                  : static_cast<int>(bank::Get(image.data(), bank::Modbus_Port, 2));
+    modbus_ = std::make_unique<Modbus_Slave>(options.listen, port, reactor_);
+    Print_Plan(image);
+
+    const std::uint8_t mask = image[bank::Channel_Mask];
+    for (int ch = 0; ch < 3; ++ch) {
+        const std::string name(Serial_Channel_Names[ch]);
+        if (options.sources[ch].empty()) {
+            std::fprintf(info_, "%s: no input\n", name.c_str());
+            continue;
+        }
+        if (!(mask & Channel_Mask_Bit(ch)))
+            std::fprintf(info_, "%s: not enabled in the image, its lines match no rule\n",
+                         name.c_str());
+        Line_Sink sink{[this, ch](std::string_view line) { converter_->Convert(ch, line); },
+                       [this] { converter_->Count_Too_Long(); }};
+        try {
+            inputs_[ch] =
+                Open_Input(options.sources[ch], Serial_Of(image, ch), {options.speed, options.fast},
+                           reactor_, std::move(sink), info_, name);
+        } catch (const std::runtime_error& e) {
+            throw std::runtime_error(std::string(Option_Names[ch]) + ": " + e.what());
+        }
+        std::fprintf(info_, "%s: %s\n", name.c_str(), inputs_[ch]->Describe().c_str());
+    }
+    const auto protection = static_cast<std::uint32_t>(Str_To_Int_Def(build::Boot_Protection, 0));
+    store_ = std::make_unique<Emulator_Store>(
+        protection, [this](const bank::Image& image) { Apply_Image(image); }, info_);
+    boot_ = std::make_unique<Boot_Server>(options.boot_port.value_or(Default_Boot_Port), reactor_,
+                                          *store_);
+    std::fprintf(info_, "boot protocol: 127.0.0.1:%d\n", boot_->Port());
+    std::fprintf(info_, "Modbus TCP: %s:%d\n", options.listen.c_str(), modbus_->Port());
+    std::fflush(info_);
+}
+
+Device_Program::~Device_Program() {
+    boot_.reset();
+    for (auto& input : inputs_)
+        input.reset();
+    modbus_.reset();
+    if (signal_fd_ >= 0)
+        ::close(signal_fd_);
+}
+
+std::unique_ptr<Converter> Device_Program::Make_Converter(const bank::Image& image) {
+    auto c = std::make_unique<Converter>(image);
+    c->Set_Listener([this](const Value_Event& e) { On_Value(e); });
+    return c;
+}
+
+void Device_Program::Apply_Image(const bank::Image& image) {
+    converter_ = Make_Converter(image);
+    modbus_->Update(converter_->Data(), 0, Data_Size);
+    std::fprintf(info_, "new configuration applied\n");
+    Print_Plan(image);
+    std::fflush(info_);
+}
+
+void Device_Program::Print_Plan(const bank::Image& image) const {
+    const auto decoded = bank::Decode_Bank(image.data());
+    const std::uint8_t mask = image[bank::Channel_Mask];
+    for (int ch = 0; ch < 3; ++ch) {
+        const Serial_Settings s = Serial_Of(image, ch);
+        const char* parity[] = {"none", "odd", "even"};
+        if (mask & Channel_Mask_Bit(ch))
+            std::fprintf(info_, "channel %s: %u baud, parity %s, %d stop bits\n",
+                         std::string(Serial_Channel_Names[ch]).c_str(), s.baud,
+                         parity[s.parity >= 0 && s.parity <= 2 ? s.parity : 0], s.stop_bits);
+        else
+            std::fprintf(info_, "channel %s: not enabled\n",
+                         std::string(Serial_Channel_Names[ch]).c_str());
+    }
+    for (std::size_t k = 0; k < decoded.rules.size(); ++k)
+        std::fprintf(info_, "slot %zu: %s\n", k, bank::Rule_Text(decoded.rules[k]).c_str());
+    for (const int slot : converter_->Inactive())
+        std::fprintf(info_, "slot %d: not converted (outside the catalogue or the data array)\n",
+                     slot);
+    std::fprintf(info_, "Modbus TCP port in the image: %u\n",
+                 bank::Get(image.data(), bank::Modbus_Port, 2));
+}
+
+void Device_Program::Print_Counters() const {
+    const Counters& c = converter_->Counts();
+    std::fprintf(
+        info_,
+        "counters: seen %llu, matched %llu, unmatched %llu, bad checksum %llu, too long "
+        "%llu, malformed %llu, empty fields %llu, bad values %llu\n",
+        static_cast<unsigned long long>(c.seen), static_cast<unsigned long long>(c.matched),
+        static_cast<unsigned long long>(c.unmatched),
+        static_cast<unsigned long long>(c.bad_checksum),
+        static_cast<unsigned long long>(c.too_long), static_cast<unsigned long long>(c.malformed),
+        static_cast<unsigned long long>(c.empty_fields),
+        static_cast<unsigned long long>(c.bad_values));
+    std::fflush(info_);
+}
+
+void Device_Program::On_Signal() {
+    signalfd_siginfo info{};
+    while (::read(signal_fd_, &info, sizeof info) == sizeof info) {
+        if (info.ssi_signo == SIGUSR1)
+            Print_Counters();
+        else
+            reactor_.Stop();
+    }
+}
+
+void Device_Program::On_Value(const Value_Event& e) {
+    if (e.changed)
+        modbus_->Update(converter_->Data(), static_cast<std::size_t>(e.rule.position),
+                        static_cast<std::size_t>(e.rule.format.size));
+    if (!e.changed || (!options_.monitor && !options_.json))
+        return;
+    const std::string value = e.Value_Text();
+    if (options_.json) {
+        const bool number = e.is_number;
+        std::printf("{\"rule\":%d,\"sentence\":%s,\"field\":%s,\"position\":%d,\"raw\":%s,"
+                    "\"value\":%s,\"time\":\"%s\"}\n",
+                    e.rule.slot + 1, Json_String(e.rule.sentence_id).c_str(),
+                    Json_String(e.rule.field_text).c_str(), e.rule.position,
+                    Json_String(e.raw).c_str(), number ? value.c_str() : Json_String(value).c_str(),
+                    Now_Text().c_str());
+    } else {
+        std::printf("%s rule %d %s \"%s\" @%d: %s (raw \"%.*s\")\n", Now_Text().c_str(),
+                    e.rule.slot + 1, e.rule.sentence_id.c_str(), e.rule.field_text.c_str(),
+                    e.rule.position, value.c_str(), static_cast<int>(e.raw.size()), e.raw.data());
+    }
+}
+
+void Device_Program::Run() {
+    reactor_.Run();
+    Print_Counters();
+}
+
+} // namespace vantorel::emu

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "boot_server.h"
+#include "convert/rule_converter.h"
+#include "device_options.h"
+#include "inputs.h"
+#include "modbus_slave.h"
+#include "reactor.h"
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+// The running converter: inputs, conversion, Modbus slave, the reports and
+// the signals, all on one thread.
+namespace vantorel::emu {
+
+class Device_Program {
+public:
+    // Opens everything the options name. Throws std::runtime_error.
+    Device_Program(const Device_Options& options, const bank::Image& image);
+    ~Device_Program();
+
+    // Serves until SIGINT or SIGTERM; prints the counters at the end.
+    void Run();
+
+    // Replaces the running configuration by a checked image: its rules from
+    // now on, the data array cleared. The inputs and the Modbus port stay.
+    void Apply_Image(const bank::Image& image);
+
+private:
+    void Print_Plan(const bank::Image& image) const;
+    void Print_Counters() const;
+    void On_Signal();
+    void On_Value(const Value_Event& e);
+    std::unique_ptr<Converter> Make_Converter(const bank::Image& image);
+
+    Device_Options options_;
+    std::FILE* info_; // stdout, or stderr when stdout carries JSON
+    Reactor reactor_;
+    std::unique_ptr<Converter> converter_;
+    std::unique_ptr<Modbus_Slave> modbus_;
+    std::array<std::unique_ptr<Input>, 3> inputs_;
+    std::unique_ptr<Emulator_Store> store_;
+    std::unique_ptr<Boot_Server> boot_;
+    int signal_fd_ = -1;
+};
+
+} // namespace vantorel::emu

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "reactor.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// The NMEA sources of one channel: a log file replayed, a TCP or UDP port on
+// 127.0.0.1, a pseudo-terminal or a serial device. Each cuts its bytes into
+// lines and hands them on; a line too long to be a sentence is dropped at once.
+namespace vantorel::emu {
+
+struct Line_Sink {
+    std::function<void(std::string_view line)> line;
+    std::function<void()> too_long;
+};
+
+// The serial settings of a channel, as the image holds them.
+struct Serial_Settings {
+    std::uint32_t baud = 4800;
+    int parity = 0;    // 0 none, 1 odd, 2 even
+    int stop_bits = 1; // 1 or 2
+};
+
+struct Replay {
+    double speed = 1;
+    bool fast = false;
+};
+
+class Input {
+public:
+    virtual ~Input() = default;
+    // What the input is, for the start-up report ("tcp 127.0.0.1:40001").
+    virtual std::string Describe() const = 0;
+};
+
+// Opens the source text of the command line. Throws std::runtime_error with a
+// message naming the source when it cannot be opened.
+std::unique_ptr<Input> Open_Input(const std::string& source, const Serial_Settings& serial,
+                                  const Replay& replay, Reactor& reactor, Line_Sink sink,
+                                  std::FILE* info, std::string name);
+
+} // namespace vantorel::emu

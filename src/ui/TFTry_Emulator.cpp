@@ -1,0 +1,269 @@
+#include "ui/TFTry_Emulator.h"
+
+#include "device/bank.h"
+#include "nmea/catalogue.h"
+#include "ui/dialog_service.h"
+#include "util/error.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <modbus.h>
+
+namespace vantorel::ui {
+
+namespace {
+
+// The window's own captions; the text table has no entries for it.
+constexpr const char* Title = "Try on emulator";
+constexpr const char* Headers[] = {"Rule", "Sentence", "Field", "Position", "Value", "Age (s)"};
+constexpr std::array<const char*, 3> Channel_Options = {"--rs232", "--rs485-1", "--rs485-2"};
+
+} // namespace
+
+void Emulator_Rules_Model::Reset(std::unique_ptr<emu::Rule_Monitor> monitor) {
+    beginResetModel();
+    monitor_ = std::move(monitor);
+    endResetModel();
+}
+
+void Emulator_Rules_Model::Update(const emu::Data_Array& data) {
+    if (!monitor_)
+        return;
+    now_ = std::chrono::steady_clock::now();
+    monitor_->Update(data, now_);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, Value), index(rowCount() - 1, Age));
+}
+
+int Emulator_Rules_Model::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() || !monitor_ ? 0 : static_cast<int>(monitor_->Rules().size());
+}
+
+int Emulator_Rules_Model::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : Column_Count;
+}
+
+QVariant Emulator_Rules_Model::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || !monitor_ || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+        return {};
+    const auto& rule = monitor_->Rules()[static_cast<std::size_t>(index.row())];
+    const auto& reading = monitor_->Readings()[static_cast<std::size_t>(index.row())];
+    switch (index.column()) {
+    case Rule:
+        return rule.slot + 1;
+    case Sentence:
+        return To_Q(rule.sentence_id);
+    case Field:
+        return To_Q(rule.field_text);
+    case Position:
+        return rule.position;
+    case Value:
+        return To_Q(reading.value);
+    case Age:
+        if (reading.value.empty())
+            return {};
+        return QString::number(std::chrono::duration<double>(now_ - reading.changed).count(), 'f',
+                               1);
+    default:
+        return {};
+    }
+}
+
+QVariant Emulator_Rules_Model::headerData(int section, Qt::Orientation orientation,
+                                          int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= Column_Count)
+        return {};
+    return QString::fromLatin1(Headers[section]);
+}
+
+TFTry_Emulator::TFTry_Emulator(App_Context& ctx, QWidget* parent)
+    : Step_Window(ctx, "TFTry_Emulator", parent), process_(new QProcess(this)),
+      poll_timer_(new QTimer(this)) {
+    auto* column = new QVBoxLayout(Body());
+    auto* row = new QHBoxLayout;
+    L_Log = new QLabel;
+    E_Log = new QLineEdit;
+    E_Log->setObjectName(QStringLiteral("E_Log"));
+    Btn_Browse = new QPushButton(QStringLiteral("..."));
+    Btn_Browse->setObjectName(QStringLiteral("Btn_Browse"));
+    Btn_Browse->setFixedWidth(40);
+    row->addWidget(L_Log);
+    row->addWidget(E_Log, 1);
+    row->addWidget(Btn_Browse);
+    column->addLayout(row);
+    TV_Rules = new QTableView;
+    TV_Rules->setObjectName(QStringLiteral("TV_Rules"));
+    TV_Rules->setModel(&model_);
+    TV_Rules->verticalHeader()->hide();
+    TV_Rules->horizontalHeader()->setSectionResizeMode(Emulator_Rules_Model::Field,
+                                                       QHeaderView::Stretch);
+    TV_Rules->setSelectionBehavior(QAbstractItemView::SelectRows);
+    column->addWidget(TV_Rules, 1);
+    L_Status = new QLabel;
+    L_Status->setObjectName(QStringLiteral("L_Status"));
+    L_Status->setWordWrap(true);
+    column->addWidget(L_Status);
+
+    Btn_Start = Add_Button("Btn_Start");
+    Btn_Stop = Add_Button("Btn_Stop");
+    Btn_Close = Add_Button("Btn_Close");
+    connect(Btn_Browse, &QPushButton::clicked, this, &TFTry_Emulator::Btn_BrowseClick);
+    connect(Btn_Start, &QPushButton::clicked, this, &TFTry_Emulator::Btn_StartClick);
+    connect(Btn_Stop, &QPushButton::clicked, this, &TFTry_Emulator::Stop);
+    connect(Btn_Close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(process_, &QProcess::readyReadStandardOutput, this, &TFTry_Emulator::Read_Output);
+    connect(process_, &QProcess::finished, this, [this] {
+        const QString err = QString::fromUtf8(process_->readAllStandardError()).trimmed();
+        L_Status->setText(err.isEmpty() ? QStringLiteral("The emulator has ended.") : err);
+        poll_timer_->stop();
+    });
+    connect(poll_timer_, &QTimer::timeout, this, &TFTry_Emulator::Poll);
+    Set_Client_Size(760, 480, Border::Resizable);
+    Set_Lang();
+}
+
+TFTry_Emulator::~TFTry_Emulator() {
+    Stop();
+}
+
+void TFTry_Emulator::Set_Lang() {
+    setWindowTitle(QString::fromLatin1(Title));
+    L_SW_Desc->setText(QString::fromLatin1(Title));
+    L_Log->setText(QStringLiteral("NMEA log"));
+    Btn_Start->setText(QStringLiteral("Start"));
+    Btn_Stop->setText(QStringLiteral("Stop"));
+    Btn_Close->setText(QStringLiteral("Close"));
+}
+
+std::filesystem::path TFTry_Emulator::Device_Program(const std::filesystem::path& exe_dir) {
+    const std::filesystem::path name = "vantorel-device";
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(exe_dir / name, ec))
+        return exe_dir / name;
+    return std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / name;
+}
+
+void TFTry_Emulator::Form_Show() {
+    L_Status->setText(QStringLiteral("Choose a recorded NMEA log and press Start."));
+}
+
+void TFTry_Emulator::done(int result) {
+    Stop();
+    Step_Window::done(result);
+}
+
+void TFTry_Emulator::Btn_BrowseClick() {
+    const auto file = Ctx.dialogs.Open_File_Name(Title, Ctx.ws.Conf_Dir,
+                                                 "NMEA logs (*.log *.txt *.nmea);;All files (*)");
+    if (file)
+        E_Log->setText(QString::fromStdString(file->string()));
+}
+
+void TFTry_Emulator::Btn_StartClick() {
+    Stop();
+    const std::filesystem::path log = E_Log->text().trimmed().toStdString();
+    std::error_code ec;
+    if (log.empty() || !std::filesystem::is_regular_file(log, ec)) {
+        Ctx.dialogs.Error("Choose an NMEA log file.");
+        return;
+    }
+    Bank_Result bank;
+    try {
+        bank = Compile_Bank(Ctx.ws);
+        Save_Bank(Ctx.ws, bank.image);
+    } catch (const File_Error& e) {
+        Ctx.dialogs.Error(e.what());
+        return;
+    }
+    model_.Reset(std::make_unique<emu::Rule_Monitor>(emu::Converter(bank.image).Rules()));
+    QStringList args{QString::fromStdString(Bank_File(Ctx.ws).string())};
+    const std::uint8_t mask = bank.image[bank::Channel_Mask];
+    for (int ch = 0; ch < 3; ++ch)
+        if (mask & Channel_Mask_Bit(ch))
+            args << QString::fromLatin1(Channel_Options[static_cast<std::size_t>(ch)])
+                 << QStringLiteral("file:") + QString::fromStdString(log.string());
+    args << QStringLiteral("--port") << QStringLiteral("0") << QStringLiteral("--boot-port")
+         << QStringLiteral("0");
+    output_.clear();
+    const auto program = Device_Program(Ctx.ws.Exe_Dir);
+    process_->start(QString::fromStdString(program.string()), args);
+    if (!process_->waitForStarted(5000)) {
+        Ctx.dialogs.Error("The emulator " + program.string() + " cannot be started.");
+        return;
+    }
+    L_Status->setText(QStringLiteral("Starting the emulator..."));
+}
+
+void TFTry_Emulator::Read_Output() {
+    output_ += QString::fromUtf8(process_->readAllStandardOutput());
+    if (modbus_)
+        return;
+    static const QRegularExpression port(QStringLiteral(R"(Modbus TCP: 127\.0\.0\.1:(\d+))"));
+    const auto match = port.match(output_);
+    if (!match.hasMatch())
+        return;
+    modbus_ = modbus_new_tcp("127.0.0.1", match.captured(1).toInt());
+    if (modbus_ && modbus_connect(modbus_) != 0) {
+        modbus_free(modbus_);
+        modbus_ = nullptr;
+    }
+    if (!modbus_) {
+        L_Status->setText(QStringLiteral("The emulator's Modbus port does not answer."));
+        return;
+    }
+    modbus_set_response_timeout(modbus_, 0, 500000);
+    L_Status->setText(QStringLiteral("Reading the registers of 127.0.0.1:%1 over Modbus TCP.")
+                          .arg(match.captured(1)));
+    poll_timer_->start(250);
+    Poll();
+}
+
+void TFTry_Emulator::Poll() {
+    if (!modbus_)
+        return;
+    emu::Data_Array data{};
+    constexpr int Chunk = 125; // registers in one read request at most
+    for (int first = 0; first < static_cast<int>(emu::Data_Size / 2); first += Chunk) {
+        std::uint16_t regs[Chunk];
+        const int count = std::min<int>(Chunk, static_cast<int>(emu::Data_Size / 2) - first);
+        if (modbus_read_registers(modbus_, first, count, regs) != count) {
+            L_Status->setText(QStringLiteral("Modbus read failed: %1")
+                                  .arg(QString::fromUtf8(modbus_strerror(errno))));
+            return;
+        }
+        for (int i = 0; i < count; ++i) {
+            data[static_cast<std::size_t>(2 * (first + i))] =
+                static_cast<std::uint8_t>(regs[i] >> 8);
+            data[static_cast<std::size_t>(2 * (first + i) + 1)] =
+                static_cast<std::uint8_t>(regs[i] & 0xFF);
+        }
+    }
+    model_.Update(data);
+}
+
+void TFTry_Emulator::Stop() {
+    poll_timer_->stop();
+    if (modbus_) {
+        modbus_close(modbus_);
+        modbus_free(modbus_);
+        modbus_ = nullptr;
+    }
+    if (process_->state() != QProcess::NotRunning) {
+        process_->terminate();
+        if (!process_->waitForFinished(3000))
+            process_->kill();
+        process_->waitForFinished(1000);
+    }
+}
+
+} // namespace vantorel::ui

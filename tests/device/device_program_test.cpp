@@ -1,0 +1,248 @@
+#ifdef VANTOREL_DEVICE
+#include "convert/rule_converter.h"
+#include "device_process.h"
+#include "modbus_client.h"
+#include "test_image.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <termios.h>
+
+namespace vantorel::test {
+namespace {
+
+std::string Bytes_Of(const bank::Image& image) {
+    return {reinterpret_cast<const char*>(image.data()), image.size()};
+}
+
+std::string Log(const std::string& name) {
+    return std::string(VANTOREL_SOURCE_DIR) + "/tests/data/nmea-logs/" + name;
+}
+
+// A device started on an image with ports chosen by the system.
+struct Device_Fixture : ::testing::Test {
+    Temp_Dir dir;
+    std::unique_ptr<Running_Device> device;
+    int modbus_port = 0;
+
+    void Start(const std::vector<Test_Rule>& rules, std::vector<std::string> args) {
+        const auto bank = dir.Write("bank.bin", Bytes_Of(Make_Image(rules)));
+        args.insert(args.begin(), bank.string());
+        args.insert(args.end(), {"--port", "0"});
+        device = std::make_unique<Running_Device>(args);
+        modbus_port = std::atoi(device->Wait_For(R"(Modbus TCP: 127\.0\.0\.1:(\d+))").c_str());
+        ASSERT_GT(modbus_port, 0) << device->Output();
+    }
+
+    // Waits until the counters printed on SIGUSR1 show `seen` lines.
+    bool Wait_Seen(int seen) {
+        for (int i = 0; i < 100; ++i) {
+            device->Signal(SIGUSR1);
+            if (!device
+                     ->Wait_For("counters: seen " + std::to_string(seen) + ",",
+                                std::chrono::milliseconds(50))
+                     .empty())
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST(DeviceProgram, UsageAndImageErrors) {
+    Temp_Dir dir;
+    const auto good = dir.Write("good.bin", Bytes_Of(Make_Image({})));
+    auto bad_sum = Bytes_Of(Make_Image({}));
+    bad_sum[10] = 1;
+    const auto bad = dir.Write("bad.bin", bad_sum);
+    const auto short_file = dir.Write("short.bin", "abc");
+    ::mkfifo((dir / "fifo").c_str(), 0600);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    } const cases[] = {
+        {{}, 2, "no image given"},
+        {{good.string(), "--fast", "--speed", "2"}, 2, "exclude"},
+        {{good.string(), "--monitor", "--json"}, 2, "exclude"},
+        {{good.string(), "--port", "70000"}, 2, "not a port number"},
+        {{good.string(), "--speed", "0"}, 2, "not a positive number"},
+        {{good.string(), "--listen", "localhost"}, 2, "not an IPv4 address"},
+        {{good.string(), "--bogus"}, 2, "unknown option"},
+        {{good.string(), "--rs232"}, 2, "needs a value"},
+        {{bad.string()}, 1, "checksum"},
+        {{short_file.string()}, 1, "3 bytes"},
+        {{(dir / "missing.bin").string()}, 1, "No such file"},
+        {{(dir / "fifo").string()}, 1, "not a regular file"},
+        {{dir.path().string()}, 1, "not a regular file"},
+        {{good.string(), "--port", "0", "--rs232", "file:" + (dir / "fifo").string()},
+         1,
+         "not a regular file"},
+        {{good.string(), "--port", "0", "--rs485-2", (dir / "nodevice").string()}, 1, "--rs485-2"},
+    };
+    for (const auto& c : cases) {
+        const auto r = Run_Program(VANTOREL_DEVICE, c.args);
+        EXPECT_EQ(r.status, c.status) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    const auto help = Run_Program(VANTOREL_DEVICE, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--boot-port"), std::string::npos);
+}
+
+TEST_F(Device_Fixture, TcpSendersComeAndGoAndWritesAreRefused) {
+    Start({{"MWV", 0, 0}, {"MWV", 2, 4, 0, 6}}, {"--rs232", "tcp:0"});
+    const int input = std::atoi(device->Wait_For(R"(RS232: tcp 127\.0\.0\.1:(\d+))").c_str());
+    ASSERT_GT(input, 0);
+    int fd = Connect_Local(input);
+    ASSERT_TRUE(Send_All(fd, "$IIMWV,338,R,13.41,N,A*2C\r\n$IIMWV,1,R,2,N,A*00\r\n"));
+    ::close(fd); // the sender goes away
+    ASSERT_TRUE(Wait_Seen(2));
+    fd = Connect_Local(input);
+    ASSERT_TRUE(Send_All(fd, std::string(5000, 'x') + "\n$IIMWV,313,T,08.16,N,A*2B"));
+    ::close(fd); // the last line ends with the connection
+    ASSERT_TRUE(Wait_Seen(4)) << device->Output();
+
+    Modbus_Client client(modbus_port);
+    ASSERT_TRUE(client.Connected());
+    const auto angle = client.Bytes(0, 4);
+    ASSERT_EQ(angle.size(), 4u);
+    const auto v = emu::Decode(angle, {emu::Value_Kind::Float, 4}, 0);
+    EXPECT_FLOAT_EQ(static_cast<float>(std::get<double>(v)), 313.f);
+    const auto speed = emu::Decode(client.Bytes(4, 4), {emu::Value_Kind::Float, 4}, 0);
+    EXPECT_FLOAT_EQ(static_cast<float>(std::get<double>(speed)), 816.f);
+    EXPECT_EQ(client.Read(0, 4, true), client.Read(0, 4)); // input registers alike
+    EXPECT_EQ(modbus_write_register(client.Context(), 0, 1), -1);
+    EXPECT_EQ(errno, EMBXILFUN);
+    const std::uint16_t one = 1;
+    EXPECT_EQ(modbus_write_registers(client.Context(), 0, 1, &one), -1);
+    EXPECT_EQ(errno, EMBXILFUN);
+
+    EXPECT_EQ(device->Stop(), 0);
+    EXPECT_NE(device->Output().find("counters: seen 4, matched 2, unmatched 0, bad checksum 1, "
+                                    "too long 1"),
+              std::string::npos)
+        << device->Output();
+}
+
+TEST_F(Device_Fixture, UdpDatagramsAndJsonLines) {
+    Start({{"DBT", 2, 10, 1}}, {"--rs485-1", "udp:0", "--json"});
+    const int input =
+        std::atoi(device->Wait_For(R"(RS485 / RS422: udp 127\.0\.0\.1:(\d+))").c_str());
+    ASSERT_GT(input, 0);
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<std::uint16_t>(input));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const std::string datagram = "$SDDBT,7.8,f,2.4,M,1.3,F*0D";
+    ::sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::close(fd);
+    const std::string line = device->Wait_For(R"((\{"rule":1,[^\n]*\}))");
+    EXPECT_NE(line.find(R"("sentence":"DBT")"), std::string::npos) << line;
+    EXPECT_NE(line.find(R"("field":"Water depth, meters, Number [floating point]")"),
+              std::string::npos);
+    EXPECT_NE(line.find(R"("position":10,"raw":"2.4","value":2.4,"time":")"), std::string::npos)
+        << line;
+}
+
+TEST_F(Device_Fixture, PseudoTerminalSurvivesItsSender) {
+    Start({{"HDT", 0, 0, 2}}, {"--rs485-2", "pty", "--monitor"});
+    const std::string name = device->Wait_For(R"(RS485 2: pty (/dev/pts/\d+))");
+    ASSERT_FALSE(name.empty()) << device->Output();
+    for (const char* line : {"$GPHDT,123.5,T*30\r\n", "$GPHDT,200.0,T*37\r\n"}) {
+        const int fd = ::open(name.c_str(), O_WRONLY | O_NOCTTY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, line, std::strlen(line)), static_cast<ssize_t>(std::strlen(line)));
+        ::tcdrain(fd);
+        ::close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_FALSE(device->Wait_For(R"(rule 1 HDT "[^"]*" @0: 200 )").empty()) << device->Output();
+    EXPECT_FALSE(device->Wait_For(R"(rule 1 HDT "[^"]*" @0: 123.5 )").empty());
+}
+
+// A serial device path: here the far end of a pseudo-terminal the test owns,
+// which takes the image's line settings like a real port.
+TEST_F(Device_Fixture, SerialDevicePath) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string port = ::ptsname(master);
+    Start({{"HDT", 0, 0, 1}}, {"--rs485-1", port, "--monitor"});
+    EXPECT_FALSE(
+        device->Wait_For("RS485 / RS422: serial " + port + " 38400 baud, parity none").empty())
+        << device->Output();
+    const std::string line = "$GPHDT,200.0,T*37\r\n";
+    ASSERT_EQ(::write(master, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    EXPECT_FALSE(device->Wait_For(R"(rule 1 HDT "[^"]*" @0: 200 )").empty()) << device->Output();
+    device->Stop();
+    ::close(master);
+}
+
+// Ten masters poll 125 registers every 10 ms while a log replays as fast as
+// it can: no master sees an error, and the counters account for every line.
+TEST_F(Device_Fixture, LoadOfTenMastersWhileALogReplays) {
+    Start({{"GGA", 4, 0},
+           {"GGA", 6, 2},
+           {"RMC", 11, 6},
+           {"VTG", 0, 10},
+           {"GSV", 3, 14, 0, 0, 0, 5},
+           {"MWV", 2, 20, 1},
+           {"VHW", 4, 24, 1}},
+          {"--rs232", "file:" + Log("gpsd_ais-nmea.log"), "--rs485-1",
+           "file:" + Log("signalk-server_plaka_first8000lines.log"), "--fast"});
+    std::atomic<bool> stop{false};
+    std::atomic<int> errors{0}, polls{0};
+    std::vector<std::thread> masters;
+    for (int m = 0; m < 10; ++m)
+        masters.emplace_back([&] {
+            Modbus_Client client(modbus_port);
+            if (!client.Connected()) {
+                ++errors;
+                return;
+            }
+            while (!stop) {
+                if (client.Read(0, 125).size() != 125)
+                    ++errors;
+                ++polls;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+    const bool replayed =
+        !device->Wait_For(R"(replayed[^\n]*\n[^\n]*replayed, (\d+) lines)").empty();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    stop = true;
+    for (auto& t : masters)
+        t.join();
+    ASSERT_TRUE(replayed) << device->Output();
+    EXPECT_EQ(errors, 0);
+    EXPECT_GT(polls, 100);
+    // The logs' lines without their comments.
+    int lines = 0;
+    for (const char* log : {"gpsd_ais-nmea.log", "signalk-server_plaka_first8000lines.log"}) {
+        std::ifstream in(Log(log));
+        for (std::string l; std::getline(in, l);)
+            lines += !l.empty() && l[0] != '#';
+    }
+    EXPECT_EQ(device->Stop(), 0);
+    const std::regex counters(
+        R"(counters: seen (\d+), matched (\d+), unmatched (\d+), bad checksum (\d+), too long (\d+), malformed (\d+))");
+    std::smatch m;
+    const std::string out = device->Output();
+    ASSERT_TRUE(std::regex_search(out, m, counters)) << out;
+    EXPECT_EQ(std::stoi(m[1]), lines);
+    int sum = 0;
+    for (int i = 2; i <= 6; ++i)
+        sum += std::stoi(m[i]);
+    EXPECT_EQ(sum, lines);
+}
+
+} // namespace
+} // namespace vantorel::test
+#endif

@@ -1,0 +1,324 @@
+// The device update window: prefill, the parameter file, the reachability
+// check with its outcomes and its cancel, and the hand-over to the updater.
+#include "loopback_device.h"
+#include "temp_dir.h"
+#include "ui/TFBoot.h"
+#include "ui/program.h"
+#include "ui_test_app.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <pugixml.hpp>
+
+namespace fs = std::filesystem;
+using namespace vantorel;
+using namespace vantorel::ui;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Answers the echo requests from a script: a request n (from 1) at or after
+// reply_from gets an answer with data at once, the others none.
+class Fake_Echo : public Icmp_Echo {
+public:
+    int reply_from = 1;
+    bool refuse = false;
+    int sent = 0;
+    std::string host;
+
+    bool Send_Echo(const std::string& h) override {
+        host = h;
+        ++sent;
+        return !refuse;
+    }
+    State Poll_Reply(std::size_t& data_bytes) override {
+        if (sent < reply_from)
+            return State::Waiting;
+        data_bytes = Echo_Data.size();
+        return State::Replied;
+    }
+};
+
+const fs::path Bin_Dir = VANTOREL_TEST_BIN_DIR;
+
+} // namespace
+
+class Boot_Window_Test : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::Test_App> app;
+    std::unique_ptr<test::Temp_Dir> no_updater; // a folder without the updater
+    Fake_Echo echo;
+
+    std::unique_ptr<TFBoot> Window() {
+        auto w = std::make_unique<TFBoot>(app->ctx);
+        w->Set_Echo(echo);
+        w->Set_Exe_Folder(no_updater->path());
+        w->Form_Type = 1;
+        return w;
+    }
+    // The stand-in updater in the program folder: it leaves updater-ran there.
+    void Install_Fake_Updater() {
+        fs::copy_file(Bin_Dir / "fake_updater", app->ws.Exe_Dir / "Ethernet_Update");
+    }
+    fs::path Param_File() const { return app->ws.Exe_Dir / "Ethernet_Update.xml"; }
+    fs::path Ran_Marker() const { return app->ws.Exe_Dir / "updater-ran"; }
+    static void Click(QWidget& w, const char* name) { w.findChild<QPushButton*>(name)->click(); }
+    static QLineEdit* Edit(QWidget& w, const char* name) { return w.findChild<QLineEdit*>(name); }
+
+private slots:
+    void init() {
+        app = std::make_unique<test::Test_App>();
+        app->Open_Conf("Ship1");
+        no_updater = std::make_unique<test::Temp_Dir>();
+        echo = Fake_Echo{};
+        unsetenv("FAKE_UPDATER_MS");
+    }
+
+    void prefill_takes_a_remembered_address_of_four_octets() {
+        auto w = Window();
+        app->ws.Last_IP = "192.168.0.5";
+        w->show();
+        for (const auto& [edit, text] : {std::pair{"E_IP1", "192"}, std::pair{"E_IP2", "168"},
+                                         std::pair{"E_IP3", "0"}, std::pair{"E_IP4", "5"}})
+            QCOMPARE(Edit(*w, edit)->text(), QString::fromLatin1(text));
+        w->hide();
+        Edit(*w, "E_IP1")->setText("10");
+        app->ws.Last_IP = "172.16.4";
+        w->show();
+        QCOMPARE(Edit(*w, "E_IP1")->text(), "10"); // left as they were
+        QCOMPARE(Edit(*w, "E_IP4")->text(), "5");
+    }
+
+    void options_and_read_back_reach_the_written_file_data() {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<bool>("read_back");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("go_to_app");
+        QTest::newRow("firmware + configuration")
+            << 0 << true << QStringList{"Sim40352.sim", "bank.bin"} << QStringList{"0", "1"};
+        QTest::newRow("firmware, no read back")
+            << 1 << false << QStringList{"Sim40352.sim"} << QStringList{"1"};
+        QTest::newRow("configuration") << 2 << true << QStringList{"bank.bin"} << QStringList{"1"};
+    }
+    void options_and_read_back_reach_the_written_file() {
+        QFETCH(int, option);
+        QFETCH(bool, read_back);
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, go_to_app);
+        Install_Fake_Updater();
+        app->ws.Last_IP = "127.0.0.1";
+        auto w = Window();
+        w->show();
+        w->findChild<QComboBox*>("CB_Update_Options")->setCurrentIndex(option);
+        w->findChild<QCheckBox*>("CB_Update_Option_Read_Back")->setChecked(read_back);
+        Click(*w, "Btn_Update");
+        QVERIFY(app->dialogs.Boxes().empty());
+        pugi::xml_document doc;
+        QVERIFY(doc.load_file(Param_File().c_str()));
+        QStringList seen_files, seen_app;
+        for (pugi::xml_node op : doc.child("Ethernet_Update").child("Operations").children()) {
+            seen_files << fs::path(op.child_value("Ope_FileName")).filename().c_str();
+            seen_app << op.child_value("Ope_GoToApp_After");
+            QCOMPARE(op.child_value("Ope_Read_Back"), read_back ? "1" : "0");
+        }
+        QCOMPARE(seen_files, files);
+        QCOMPARE(seen_app, go_to_app);
+        QCOMPARE(app->ws.Upd_Option_Index, option);
+        QCOMPARE(app->ws.Upd_Read_Back, read_back);
+        // Started with no argument, with the program folder passed on.
+        QCOMPARE(QString::fromStdString(test::Read_All(Ran_Marker())), "ran 0");
+    }
+
+    void device_answering_from_the_third_request_is_found() {
+        Install_Fake_Updater();
+        echo.reply_from = 3;
+        app->ws.Last_IP = "127.0.0.9";
+        auto w = Window();
+        w->show();
+        Click(*w, "Btn_Update");
+        QCOMPARE(echo.sent, 4); // two unanswered, then two answers
+        QCOMPARE(w->ping_res, 1);
+        QVERIFY(app->dialogs.Boxes().empty());
+        QVERIFY(fs::exists(Param_File()));
+        QVERIFY(fs::exists(Ran_Marker()));
+        QCOMPARE(app->ws.Last_IP, "127.0.0.9");
+    }
+
+    void silent_device_and_unusable_address_write_and_start_nothing() {
+        Install_Fake_Updater();
+        app->ws.Last_IP = "127.0.0.9";
+        auto w = Window();
+        w->show();
+        echo.reply_from = 1000;
+        Click(*w, "Btn_Update");
+        QCOMPARE(app->dialogs.Texts(Box_Kind::Warning),
+                 std::vector<std::string>{"Device Not Found!"});
+        QVERIFY(echo.sent >= 12 && echo.sent <= 14);
+
+        app->dialogs.Clear();
+        echo.refuse = true;
+        Edit(*w, "E_IP2")->setText("");
+        Click(*w, "Btn_Update");
+        QCOMPARE(app->dialogs.Texts(Box_Kind::Error),
+                 std::vector<std::string>{"Error!!! Check the Ip Address"});
+        QVERIFY(!fs::exists(Param_File()));
+        QVERIFY(!fs::exists(Ran_Marker()));
+        QCOMPARE(app->ws.Last_IP, "127.0.0.9");
+    }
+
+    void cancel_during_the_check_stops_it_quietly() {
+        Install_Fake_Updater();
+        echo.reply_from = 1000;
+        app->ws.Last_IP = "127.0.0.9";
+        auto w = Window();
+        w->show();
+        bool checked_busy = false;
+        QTimer::singleShot(300, w.get(), [&] {
+            // Under way: the progress shows and Execute is blocked.
+            QVERIFY(w->Busy());
+            QVERIFY(w->findChild<QProgressBar*>("PB_Check")->isVisible());
+            QVERIFY(!w->findChild<QPushButton*>("Btn_Update")->isEnabled());
+            const int sent = echo.sent;
+            Click(*w, "Btn_Update");
+            QCOMPARE(echo.sent, sent);
+            checked_busy = true;
+            Click(*w, "Btn_Cancel");
+        });
+        QElapsedTimer took;
+        took.start();
+        Click(*w, "Btn_Update");
+        QVERIFY(checked_busy);
+        QVERIFY(took.elapsed() < 1500);
+        QVERIFY(!w->isVisible());
+        QVERIFY(!w->Busy());
+        QTest::qWait(100);
+        QVERIFY(app->dialogs.Boxes().empty()); // no late "Device Not Found!"
+        QVERIFY(!fs::exists(Param_File()));
+        QVERIFY(!fs::exists(Ran_Marker()));
+        QVERIFY(!w->findChild<QProgressBar*>("PB_Check")->isVisible());
+    }
+
+    void missing_or_unusable_updater_is_reported() {
+        app->ws.Last_IP = "127.0.0.1";
+        auto w = Window();
+        w->show();
+        Click(*w, "Btn_Update");
+        const auto errors = app->dialogs.Texts(Box_Kind::Error);
+        QCOMPARE(errors.size(), std::size_t(1));
+        QVERIFY(errors[0].find("The updater Ethernet_Update was not found") == 0);
+        QVERIFY(errors[0].find(no_updater->path().string()) != std::string::npos);
+
+        // A file by that name that is no program.
+        app->dialogs.Clear();
+        test::Temp_Dir folder;
+        folder.Write("Ethernet_Update", "not a program");
+        fs::permissions(folder / "Ethernet_Update", fs::perms::owner_all);
+        w->Set_Exe_Folder(folder.path());
+        Click(*w, "Btn_Update");
+        const auto again = app->dialogs.Texts(Box_Kind::Error);
+        QCOMPARE(again.size(), std::size_t(1));
+        QVERIFY(again[0].find("could not be started") != std::string::npos);
+    }
+
+    void updater_run_repaints_but_takes_no_input() {
+        Install_Fake_Updater();
+        setenv("FAKE_UPDATER_MS", "600", 1);
+        app->ws.Last_IP = "127.0.0.1";
+        auto w = Window();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        bool probed = false;
+        QTimer::singleShot(300, w.get(), [&] {
+            probed = true;
+            QVERIFY(w->Busy());
+            QVERIFY(!w->findChild<QPushButton*>("Btn_Update")->isEnabled());
+            QTest::mouseClick(w->findChild<QPushButton*>("Btn_Cancel"), Qt::LeftButton);
+            QTest::keyClick(w.get(), Qt::Key_Escape);
+        });
+        QElapsedTimer took;
+        took.start();
+        Click(*w, "Btn_Update");
+        QVERIFY(probed); // timers ran during the wait
+        QVERIFY(took.elapsed() >= 600);
+        QVERIFY(w->isVisible()); // the click and the key were dropped
+        QVERIFY(!w->Busy());
+        QVERIFY(w->findChild<QPushButton*>("Btn_Update")->isEnabled());
+        QTest::qWait(50);
+        QVERIFY(w->isVisible()); // and not delivered afterwards
+        unsetenv("FAKE_UPDATER_MS");
+    }
+
+    // The update step of the main window: an image that cannot be written
+    // stops the step before the update window.
+    void failed_image_write_stops_the_update_step() {
+        test::Temp_Dir home;
+        home.Write("Vantorel.xml", "<Conf_Settings><lastproj><projectname>Ship1</projectname>"
+                                   "</lastproj></Conf_Settings>");
+        home.Write("PROJECTS/Ship1/bin", "a file where the bin folder belongs");
+        Recording_Dialog_Service dialogs;
+        Program program(home.path(), dialogs, [] { return false; });
+        QString shown;
+        {
+            QObject guard; // closes the update window should it open
+            QTimer::singleShot(0, &guard, [&] {
+                if (QWidget* modal = QApplication::activeModalWidget()) {
+                    shown = modal->objectName();
+                    static_cast<QDialog*>(modal)->reject();
+                }
+            });
+            program.Main_Window().findChild<QPushButton*>("Btn_CreateBin")->click();
+        }
+        QVERIFY(shown.isEmpty());
+        const auto errors = dialogs.Texts(Box_Kind::Error);
+        QCOMPARE(errors.size(), std::size_t(1));
+        QVERIFY(errors[0].find("bank.bin") != std::string::npos);
+    }
+
+    // The real updater, started by the window, against a device on port 2008
+    // of a loopback address of its own.
+    void hands_over_to_the_real_updater_and_waits_for_it() {
+        std::unique_ptr<test::Loopback_Device> device;
+        for (int i = 0; i < 20 && !(device && device->Bound()); ++i)
+            device = std::make_unique<test::Loopback_Device>(test::Loopback_Device::Options{
+                .address = test::Loopback_Device::Random_Loopback_Address(), .port = 2008});
+        QVERIFY2(device->Bound(), device->Error().c_str());
+        std::string bank(3584, '\0');
+        for (std::size_t i = 0; i < bank.size(); ++i)
+            bank[i] = static_cast<char>(i * 13);
+        const fs::path bank_file = app->ws.Conf_Dir / "bin" / "bank.bin";
+        fs::create_directories(bank_file.parent_path());
+        std::ofstream(bank_file, std::ios::binary) << bank;
+
+        app->ws.Last_IP = device->Address();
+        auto w = Window();
+        w->Set_Exe_Folder(Bin_Dir);
+        w->show();
+        w->findChild<QComboBox*>("CB_Update_Options")->setCurrentIndex(2);
+        QElapsedTimer took;
+        took.start();
+        Click(*w, "Btn_Update");
+        QVERIFY(app->dialogs.Boxes().empty());
+        // Back only once the updater has ended: the device holds the image.
+        const auto held = device->Bank(2);
+        QVERIFY(std::equal(bank.begin(), bank.end(), held.begin(), [](char a, std::uint8_t b) {
+            return static_cast<std::uint8_t>(a) == b;
+        }));
+        QCOMPARE(device->Applied(), 1);
+        QCOMPARE(device->Runs(), 1);
+        QVERIFY(took.elapsed() < 60000);
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication qapp(argc, argv);
+    Boot_Window_Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "boot_window.moc"
