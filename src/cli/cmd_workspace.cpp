@@ -29,7 +29,7 @@ void Setup_New(CLI::App& app, Context& ctx) {
     CLI::App* cmd = app.add_subcommand("new", "Create a configuration");
     cmd->add_option("NAME", name, "Configuration name")->required();
     cmd->callback([&ctx] {
-        ctx.Open();
+        ctx.Open(Folder_Use::Create);
         if (const int refusal = Create_Configuration(ctx.ws, name); refusal != 0)
             throw Failure(ctx.texts[refusal] + ": " + name);
         std::cout << ctx.ws.Conf_Dir.string() << '\n';

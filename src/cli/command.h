@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/startup.h"
 #include "app/workspace.h"
 #include "text/ui_texts.h"
 
@@ -24,8 +25,9 @@ struct Context {
     UI_Texts_Table texts;
 
     // Fills ws and texts from the program folder. Every command's callback
-    // calls it first, so that --home is known.
-    void Open();
+    // calls it first, so that --home is known. Only a command that makes
+    // something under the working folders asks to create them.
+    void Open(Folder_Use folders = Folder_Use::Read_Only);
     // A configuration name under PROJECTS, or a folder path when it holds "/".
     // Opens it in ws (Conf_Dir, Set_Files); throws Failure when it is no folder.
     void Open_Configuration(const std::string& config);

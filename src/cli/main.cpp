@@ -1,4 +1,5 @@
 // vantorel-cli: the configurator's files from the command line.
+#include "app/build_constants.h"
 #include "app/startup.h"
 #include "cli/command.h"
 #include "platform/program_folder.h"
@@ -24,24 +25,31 @@ Registrar::Registrar(Setup setup) {
     Setups().push_back(std::move(setup));
 }
 
-void Context::Open() {
-    const fs::path home = Program_Folder(home_option);
-    std::error_code ec;
-    fs::create_directories(home, ec); // a new --home starts empty
-    const std::string lang_error = Start_Workspace(ws, texts, home);
+void Context::Open(Folder_Use folders) {
+    const std::string lang_error =
+        Start_Workspace(ws, texts, Program_Folder(home_option),
+                        Executable_Folder() / build::Language_Folder, folders);
     if (!lang_error.empty())
         throw Failure(lang_error);
 }
 
 void Context::Open_Configuration(const std::string& config) {
+    constexpr int Text_Name_Refused = 105;
     const bool is_path = config.find('/') != std::string::npos;
+    // The folder's own name obeys the rules of a new configuration's name, so
+    // that ".", ".." or "a/.." never make the home or a parent a configuration
+    // and nothing is written outside the folder named.
+    const std::string name =
+        is_path ? fs::path(config.substr(0, config.find_last_not_of('/') + 1)).filename().string()
+                : config;
+    if (!Is_Portable_Folder_Name(name))
+        throw Failure(texts[Text_Name_Refused] + ": " + config);
     const fs::path dir = is_path ? fs::path(config) : ws.Projects_Dir / config;
     std::error_code ec;
     if (!fs::is_directory(dir, ec))
         throw Failure("no configuration folder " + dir.string());
     ws.Conf_Dir = dir;
-    ws.Conf_Name =
-        dir.filename().empty() ? dir.parent_path().filename().string() : dir.filename().string();
+    ws.Conf_Name = name;
     Set_Files(ws);
 }
 

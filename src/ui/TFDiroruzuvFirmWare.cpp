@@ -1,11 +1,13 @@
 #include "ui/TFDiroruzuvFirmWare.h"
 
+#include "app/build_constants.h"
 #include "app/maker_web.h"
 #include "app/open_conf.h"
 #include "app/settings_file.h"
 #include "app/startup.h"
 #include "device/bank.h"
 #include "nmea/catalogue.h"
+#include "platform/program_folder.h"
 #include "ui/TFAbout.h"
 #include "ui/TFBoot.h"
 #include "ui/TFEtherCATSlave.h"
@@ -61,7 +63,8 @@ TFDiroruzuvFirmWare::TFDiroruzuvFirmWare(App_Context& ctx, const std::filesystem
     Lay_Out_352();
     if (Ctx.dev.show_all_steps)
         Lay_Out_Hidden_Steps();
-    const std::string lang_error = Start_Workspace(Ctx.ws, Ctx.texts, exe_dir);
+    const std::string lang_error =
+        Start_Workspace(Ctx.ws, Ctx.texts, exe_dir, Executable_Folder() / build::Language_Folder);
     Switch_Timer();
     setWindowTitle(To_Q(Ctx.ws.Title_Text));
     L_SW_Code->setText(To_Q(Ctx.ws.SW_Code));

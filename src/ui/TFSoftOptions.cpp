@@ -5,6 +5,7 @@
 #include "ui/click_label.h"
 #include "ui/dialog_service.h"
 #include "util/error.h"
+#include "util/file_io.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -36,6 +37,19 @@ QPushButton* Page_Button(QWidget* page, const char* name, QRect geometry) {
     button->setAutoDefault(false);
     button->setGeometry(geometry);
     return button;
+}
+
+// The flag through the program's one file reader, so that a FIFO or a huge
+// file in LANGUAGE cannot stall the page; a flag that cannot be read is not shown.
+QPixmap Flag_Pixmap(const std::filesystem::path& file) {
+    QPixmap picture;
+    try {
+        const std::string bytes = Read_File_Bytes(file);
+        picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
+                             static_cast<uint>(bytes.size()));
+    } catch (const File_Error&) {
+    }
+    return picture;
 }
 
 } // namespace
@@ -170,8 +184,10 @@ void TFSoftOptions::Update_Lang_Page(int num_page) {
         if (!shown)
             continue;
         slot.Label->setText(To_Q(page.Languages[k]));
-        if (const auto flag = Flag_Picture(Ctx.ws.Language_Dir, page.Languages[k])) {
-            slot.Picture->setPixmap(QPixmap(QString::fromStdString(flag->string())));
+        const auto flag = Flag_Picture(Ctx.ws.Language_Dir, page.Languages[k]);
+        const QPixmap picture = flag ? Flag_Pixmap(*flag) : QPixmap();
+        if (!picture.isNull()) {
+            slot.Picture->setPixmap(picture);
             slot.Picture->show();
         }
     }

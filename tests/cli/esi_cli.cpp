@@ -47,7 +47,7 @@ TEST_F(Cli_Esi, Writes_The_Description_Of_The_Saved_Configuration) {
     const std::string xmllint = test::Find_Program("xmllint");
     if (xmllint.empty())
         GTEST_SKIP() << "xmllint is not installed";
-    const fs::path schema = fs::path(VANTOREL_SHARED_DIR) / "esi-schema" / "EtherCATInfo.xsd";
+    const fs::path schema = fs::path(VANTOREL_TEST_DATA_DIR) / "esi-schema" / "EtherCATInfo.xsd";
     const test::Cli_Result lint =
         test::Run_Program(xmllint, {"--noout", "--schema", schema.string(), out.string()});
     EXPECT_EQ(lint.status, 0) << lint.err;

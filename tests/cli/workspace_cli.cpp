@@ -43,6 +43,27 @@ TEST(Cli_Texts, LangOptionAndWorkspaceLanguage) {
     EXPECT_NE(Run_Cli(home.path(), {"texts"}).out.find("Inizio"), std::string::npos);
 }
 
+TEST(Cli_Texts, ShippedLanguagesFromANewEmptyHome) {
+    const fs::path shipped = fs::path(VANTOREL_CLI).parent_path() / "LANGUAGE";
+    test::Temp_Dir home;
+    for (const char* lang : {"Deutsch", "English", "Español", "Français", "Italiano"}) {
+        // Every shipped text of the language, as texts prints it.
+        UI_Texts_Table table;
+        table.Load_Default_Texts();
+        table.Read_Lang_File(shipped / (std::string(lang) + ".lng"));
+        const test::Cli_Result r = Run_Cli(home.path(), {"texts", "--lang", lang});
+        ASSERT_EQ(r.status, 0) << lang << r.err;
+        EXPECT_EQ(r.out, Lang_File_Text(table)) << lang;
+    }
+    EXPECT_TRUE(fs::is_empty(home.path())); // only read
+
+    ASSERT_EQ(Run_Cli(home.path(), {"new", "Ship1"}).status, 0);
+    for (const auto& entry : fs::directory_iterator(shipped))
+        EXPECT_EQ(test::Read_All(home / "LANGUAGE" / entry.path().filename()),
+                  test::Read_All(entry.path()))
+            << entry.path().filename();
+}
+
 TEST(Cli_Workspace, NewAndList) {
     test::Temp_Dir home;
     ASSERT_EQ(Run_Cli(home.path(), {"new", "Ship1"}).status, 0);

@@ -13,7 +13,7 @@ TEST(Esi_Schema, Generated_Files_Pass_The_Schema) {
     const std::string xmllint = test::Find_Program("xmllint");
     if (xmllint.empty())
         GTEST_SKIP() << "xmllint is not installed";
-    const fs::path schema = fs::path(VANTOREL_SHARED_DIR) / "esi-schema" / "EtherCATInfo.xsd";
+    const fs::path schema = fs::path(VANTOREL_TEST_DATA_DIR) / "esi-schema" / "EtherCATInfo.xsd";
     ASSERT_TRUE(fs::exists(schema)) << schema;
 
     std::string many;

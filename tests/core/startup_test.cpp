@@ -1,3 +1,4 @@
+#include "app/lang_list.h"
 #include "app/settings_file.h"
 #include "app/startup.h"
 #include "temp_dir.h"
@@ -61,6 +62,47 @@ TEST(Start_Workspace, UnreadableLanguageIsReportedAndTheRestStillStarts) {
     EXPECT_EQ(texts[0], "Begin");
     EXPECT_EQ(ws.Conf_Name, "Ship1");
     EXPECT_EQ(ws.File_ParGen, home / "PROJECTS" / "Ship1" / "ParGen.xml");
+}
+
+// The languages the program ships, as the build lays them beside the programs.
+const fs::path Shipped = fs::path(VANTOREL_SOURCE_DIR) / "resources" / "LANGUAGE";
+
+TEST(Start_Workspace, ANewHomeOffersTheShippedLanguages) {
+    test::Temp_Dir base;
+    const fs::path home = base / "new" / "home"; // not there yet
+    base.Write("new/home/Vantorel.xml",
+               "<Conf_Settings><lastlang><language>Italiano</language></lastlang></Conf_Settings>");
+    base.Write("new/home/LANGUAGE/Deutsch.lng", "STR0 = Mein Anfang\n");
+    Workspace ws;
+    UI_Texts_Table texts;
+    EXPECT_EQ(Start_Workspace(ws, texts, home, Shipped), "");
+    EXPECT_EQ(Create_Lang_List(ws.Language_Dir),
+              (std::vector<std::string>{"Deutsch.lng", "English.lng", "Español.lng", "Français.lng",
+                                        "Italiano.lng"}));
+    EXPECT_TRUE(fs::exists(home / "LANGUAGE" / "Italiano.bmp"));
+    EXPECT_EQ(ws.Lang_Name, "Italiano");
+    EXPECT_NE(texts[0], "Begin"); // read from the added Italiano.lng
+
+    // The user's own file stays, and the next start reads it.
+    ws.Lang_Name = "Deutsch";
+    Save_Setting(ws);
+    EXPECT_EQ(Start_Workspace(ws, texts, home, Shipped), "");
+    EXPECT_EQ(texts[0], "Mein Anfang");
+}
+
+TEST(Start_Workspace, ReadOnlyCreatesNothingAndReadsTheShippedLanguages) {
+    test::Temp_Dir base;
+    const fs::path home = base / "home";
+    base.Write("home/Vantorel.xml",
+               "<Conf_Settings><lastlang><language>Deutsch</language></lastlang></Conf_Settings>");
+    Workspace ws;
+    UI_Texts_Table texts;
+    EXPECT_EQ(Start_Workspace(ws, texts, home, Shipped, Folder_Use::Read_Only), "");
+    EXPECT_EQ(ws.Language_Dir, Shipped);
+    EXPECT_EQ(ws.Lang_Name, "Deutsch");
+    EXPECT_NE(texts[0], "Begin");
+    std::vector<fs::path> entries(fs::directory_iterator(home), fs::directory_iterator{});
+    EXPECT_EQ(entries, std::vector<fs::path>{home / "Vantorel.xml"});
 }
 
 } // namespace

@@ -31,6 +31,46 @@ TEST_F(Workspace_Test, FirstStartCreatesTheWorkingFolders) {
     EXPECT_EQ(ws.Title_Text, "Tarvex - Configurator SW40352 - NMEA 0183 / Modbus TCP Slave ");
 }
 
+TEST_F(Workspace_Test, ShippedLanguagesAreAddedWithoutTouchingTheUsersFiles) {
+    test::Temp_Dir shipped;
+    shipped.Write("Deutsch.lng", "STR0 = Anfang\n");
+    shipped.Write("Deutsch.bmp", "BM flag");
+    shipped.Write("English.lng", "STR0 = shipped\n");
+    shipped.Write("Italiano.lng", "STR0 = Inizio\n");
+    fs::permissions(shipped / "Italiano.lng", fs::perms::owner_read | fs::perms::group_read);
+    home.Write("LANGUAGE/English.lng", "STR0 = mine\n");
+    fs::create_symlink(home / "nowhere", home / "LANGUAGE" / "Deutsch.bmp");
+
+    Add_Shipped_Languages(ws, shipped.path());
+    EXPECT_EQ(test::Read_All(home / "LANGUAGE" / "Deutsch.lng"), "STR0 = Anfang\n");
+    EXPECT_EQ(test::Read_All(home / "LANGUAGE" / "English.lng"), "STR0 = mine\n");
+    EXPECT_TRUE(fs::is_symlink(home / "LANGUAGE" / "Deutsch.bmp")); // the user's, kept
+    // A read-only shipped file arrives writable, so the options offer it.
+    const fs::perms added = fs::status(home / "LANGUAGE" / "Italiano.lng").permissions();
+    EXPECT_NE(added & fs::perms::owner_write, fs::perms::none);
+
+    // A second start, and a home that is the shipped folder, change nothing.
+    home.Write("LANGUAGE/Deutsch.lng", "STR0 = changed\n");
+    Add_Shipped_Languages(ws, shipped.path());
+    EXPECT_EQ(test::Read_All(home / "LANGUAGE" / "Deutsch.lng"), "STR0 = changed\n");
+    Add_Shipped_Languages(ws, ws.Language_Dir);
+    EXPECT_EQ(test::Read_All(home / "LANGUAGE" / "Deutsch.lng"), "STR0 = changed\n");
+}
+
+TEST(Workspace_Find, FindingTheFoldersCreatesNothing) {
+    test::Temp_Dir base;
+    const fs::path fresh = base / "home";
+    Workspace ws;
+    Find_Working_Folders(ws, fresh, base / "shipped");
+    EXPECT_FALSE(fs::exists(fresh));
+    EXPECT_EQ(ws.Projects_Dir, fresh / "PROJECTS");
+    EXPECT_EQ(ws.Language_Dir, base / "shipped"); // no LANGUAGE of its own yet
+
+    fs::create_directories(fresh / "LANGUAGE");
+    Find_Working_Folders(ws, fresh, base / "shipped");
+    EXPECT_EQ(ws.Language_Dir, fresh / "LANGUAGE");
+}
+
 TEST_F(Workspace_Test, RememberedConfigurationOpensOnlyWhenItsFolderExists) {
     ws.Conf_Name = "Ship1";
     Decide_Open_Configuration(ws);

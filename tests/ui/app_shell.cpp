@@ -1,4 +1,5 @@
 // The program's start-up, the main window's steps, its timer and its close.
+#include "special_files.h"
 #include "temp_dir.h"
 #include "ui/TFDiroruzuvFirmWare.h"
 #include "ui/look.h"
@@ -326,6 +327,18 @@ private slots:
         QVERIFY(app.program.Main_Window().close());
         QCOMPARE(app.dialogs.Texts(Box_Kind::Error).size(), std::size_t(1));
         QVERIFY(!app.program.Main_Window().isVisible());
+    }
+
+    void fifos_in_place_of_the_settings_and_language_files_do_not_stop_the_start() {
+        test::Temp_Dir home;
+        fs::create_directories(home / "LANGUAGE");
+        test::Make_Special(test::Special::Fifo, home / "Vantorel.xml");
+        test::Make_Special(test::Special::Link_To_Fifo, home / "LANGUAGE" / "English.lng");
+        Started app(home.path()); // returns: nothing waits for a writer
+        const auto errors = app.dialogs.Texts(Box_Kind::Error);
+        QCOMPARE(errors.size(), std::size_t(1));
+        QVERIFY(errors[0].find("English.lng: not a regular file but a FIFO") != std::string::npos);
+        QCOMPARE(app.Button("Btn_New")->text(), QStringLiteral("New Configuration"));
     }
 
     void unreadable_language_file_is_reported_and_english_kept() {

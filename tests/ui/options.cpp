@@ -104,7 +104,7 @@ private slots:
                 QCOMPARE(shown, (QStringList{"Deutsch", "English", "Español", "Français",
                                              "Italiano", "Nederlands"}));
                 QCOMPARE(Flag_Colour(w, 5), QColor(Qt::red).rgb());  // Italiano.bmp
-                QCOMPARE(Flag_Colour(w, 1), QColor(Qt::blue).rgb()); // DefaultFlag.bmp
+                QCOMPARE(Flag_Colour(w, 6), QColor(Qt::blue).rgb()); // DefaultFlag.bmp
                 QVERIFY(!In<QPushButton>(w, "Btn_Prev")->isVisibleTo(&w));
                 QVERIFY(In<QPushButton>(w, "Btn_Next")->isVisibleTo(&w));
                 QCOMPARE(In<QLabel>(w, "L_Page_Lang")->text(), QStringLiteral("Page 1 / 2"));
@@ -123,6 +123,37 @@ private slots:
                          QStringLiteral("Selected Language : English"));
             },
             "Btn_Cancel");
+    }
+
+    void a_new_home_offers_the_shipped_languages_and_each_loads() {
+        test::Temp_Dir base;
+        const fs::path home = base / "new" / "home"; // not there yet
+        const fs::path shipped = fs::path(VANTOREL_TEST_BIN_DIR) / "LANGUAGE";
+        const QStringList languages{"Deutsch", "English", "Español", "Français", "Italiano"};
+        Started app(home);
+        QVERIFY(app.dialogs.Boxes().empty());
+        app.In_Options(
+            [&](QWidget& w) {
+                QCOMPARE(In<QLabel>(w, "L_Page_Lang")->text(), QStringLiteral("Page 1 / 1"));
+                for (int k = 1; k <= 5; ++k) {
+                    QCOMPARE(In<QLabel>(w, QStringLiteral("L_L%1").arg(k))->text(),
+                             languages[k - 1]);
+                    QVERIFY(In<QLabel>(w, QStringLiteral("I_L%1").arg(k))->isVisibleTo(&w));
+                    QVERIFY(!In<QLabel>(w, QStringLiteral("I_L%1").arg(k))->pixmap().isNull());
+                }
+                QVERIFY(!In<QLabel>(w, "L_L6")->isVisibleTo(&w));
+                // Each one loads: the main window takes its caption from the file.
+                for (const QString& language : languages) {
+                    QTest::mouseClick(Slot_Label(w, language), Qt::LeftButton);
+                    UI_Texts_Table expected;
+                    expected.Load_Default_Texts();
+                    expected.Read_Lang_File(shipped / (language.toStdString() + ".lng"));
+                    QCOMPARE(app.Main<QPushButton>("Btn_New")->text(),
+                             QString::fromStdString(expected[15]));
+                }
+            },
+            "Btn_Cancel");
+        QCOMPARE(app.dialogs.Texts(Box_Kind::Error).size(), std::size_t(0));
     }
 
     void picked_language_recaptions_every_window_and_cancel_keeps_the_old_one() {

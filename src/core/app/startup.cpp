@@ -3,12 +3,22 @@
 #include "app/settings_file.h"
 #include "util/error.h"
 
+#include <system_error>
+
 namespace vantorel {
 
 std::string Start_Workspace(Workspace& ws, UI_Texts_Table& texts,
-                            const std::filesystem::path& exe_dir) {
+                            const std::filesystem::path& exe_dir,
+                            const std::filesystem::path& shipped_language_dir, Folder_Use folders) {
     texts = UI_Texts_Table{};
-    Set_Working_Folders(ws, exe_dir);
+    if (folders == Folder_Use::Create) {
+        std::error_code ignored; // a home that cannot be made fails the folders below
+        std::filesystem::create_directories(exe_dir, ignored); // a new home starts empty
+        Set_Working_Folders(ws, exe_dir);
+        Add_Shipped_Languages(ws, shipped_language_dir);
+    } else {
+        Find_Working_Folders(ws, exe_dir, shipped_language_dir);
+    }
     ws.Conf_Name.clear();
     ws.Conf_Dir.clear();
     ws.Upd_Read_Back = true;

@@ -45,6 +45,17 @@ struct Workspace {
 // up later as the error of the operation that needs the folder.
 void Set_Working_Folders(Workspace& ws, const std::filesystem::path& exe_dir);
 
+// Sets the same paths as Set_Working_Folders and creates nothing, for work
+// that only reads. A home without a LANGUAGE folder reads the shipped one.
+void Find_Working_Folders(Workspace& ws, const std::filesystem::path& exe_dir,
+                          const std::filesystem::path& shipped_language_dir);
+
+// Copies every shipped language file and flag that Language_Dir lacks, so a
+// new home offers the shipped languages from its first start. A file already
+// there stays as it is, whether the user changed it or not. Failures are
+// ignored: the languages then missing are simply not offered.
+void Add_Shipped_Languages(const Workspace& ws, const std::filesystem::path& shipped_language_dir);
+
 // Sets the build constants of the variant.
 void Set_Build_Constants(Workspace& ws);
 

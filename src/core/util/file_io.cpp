@@ -29,6 +29,24 @@ std::string System_Message(int code) {
     throw File_Error(path.string() + ": " + what);
 }
 
+const char* File_Kind(mode_t mode) {
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "a special file";
+}
+
+std::string Too_Large() {
+    return "larger than " + std::to_string(Max_Read_Size >> 20) + " MiB, not read";
+}
+
 constexpr std::size_t Temp_Random_Length = 6;
 constexpr std::string_view Temp_Suffix = ".tmp~";
 
@@ -110,19 +128,40 @@ void Sync_Folder(const fs::path& path, const fs::path& folder) {
 } // namespace
 
 std::string Read_File_Bytes(const fs::path& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr)
+    // Non-blocking, so that opening a FIFO returns at once; no controlling
+    // terminal from a serial device. The type is checked on the descriptor
+    // itself, so nothing can be swapped in between the check and the read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
         Fail(path, System_Message(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        Fail(path, System_Message(errno));
+    if (!S_ISREG(st.st_mode))
+        Fail(path, std::string("not a regular file but ") + File_Kind(st.st_mode));
+    if (st.st_size > static_cast<off_t>(Max_Read_Size))
+        Fail(path, Too_Large());
     std::string data;
+    data.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        data.append(buffer, n);
-    const bool failed = std::ferror(f) != 0;
-    const int read_errno = errno;
-    std::fclose(f);
-    if (failed)
-        Fail(path, System_Message(read_errno != 0 ? read_errno : EIO));
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            Fail(path, System_Message(errno));
+        }
+        // A file that grows while it is read stops at the same limit.
+        if (data.size() + static_cast<std::size_t>(n) > Max_Read_Size)
+            Fail(path, Too_Large());
+        data.append(buffer, static_cast<std::size_t>(n));
+    }
     return data;
 }
 

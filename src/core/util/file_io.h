@@ -1,12 +1,19 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace vantorel {
 
-// The whole file as bytes. Throws File_Error with the system's message.
+// Far above any file the program reads; a larger one is refused unread.
+inline constexpr std::size_t Max_Read_Size = std::size_t{64} << 20;
+
+// The whole file as bytes. Only a regular file (a link to one included) of at
+// most Max_Read_Size bytes is read; a folder, FIFO, device or socket is
+// refused at once, without blocking. Throws File_Error with one line that
+// names the file and says why.
 std::string Read_File_Bytes(const std::filesystem::path& path);
 
 // Replaces the file as a whole: the bytes go to a temporary file of its own
