@@ -3,6 +3,7 @@
 // What several fuzz targets share: the input as text, a scratch
 // configuration folder for readers that take a path, and the English texts.
 #include "app/workspace.h"
+#include "english_texts.h"
 #include "text/ui_texts.h"
 
 #include <cstddef>
@@ -68,13 +69,6 @@ inline const Fuzz_Configuration& Configuration() {
     return conf;
 }
 
-inline const UI_Texts_Table& English_Texts() {
-    static const UI_Texts_Table texts = [] {
-        UI_Texts_Table t;
-        t.Load_Default_Texts();
-        return t;
-    }();
-    return texts;
-}
+using test::English_Texts;
 
 } // namespace vantorel::fuzz
