@@ -92,6 +92,20 @@ std::string Row(const std::string& channel, const std::string& sentence, const s
            std::to_string(position) + "\"/>";
 }
 
+// Ethernet_Update --console with the parameter file the update window would
+// write, both ports pointed at the emulator's boot port.
+Cli_Result Run_Updater(const Temp_Dir& home, const Updater_Params& params, int boot_port) {
+    pugi::xml_document doc;
+    doc.load_string(Updater_Param_Document(params).c_str());
+    for (pugi::xml_node op : doc.child("Ethernet_Update").child("Operations").children()) {
+        op.child("Ope_Port").text().set(std::to_string(boot_port).c_str());
+        op.child("Ope_Port_Sec").text().set(std::to_string(boot_port).c_str());
+    }
+    const auto param = home / "Ethernet_Update.xml";
+    doc.save_file(param.c_str());
+    return Run_Program(ETHERNET_UPDATE, {"--console", "--param", param.string()});
+}
+
 TEST(DeviceEndToEnd, CompileTransferReplayAndReadWithMbpoll) {
     const std::string mbpoll = Find_Program("mbpoll");
     if (mbpoll.empty())
@@ -156,15 +170,7 @@ TEST(DeviceEndToEnd, CompileTransferReplayAndReadWithMbpoll) {
     home.Write("MASTER/Sim40352.sim", firmware);
     const Updater_Params params{"127.0.0.1", Update_Option::Firmware_And_Configuration, true,
                                 home / "MASTER", conf};
-    pugi::xml_document doc;
-    doc.load_string(Updater_Param_Document(params).c_str());
-    for (pugi::xml_node op : doc.child("Ethernet_Update").child("Operations").children()) {
-        op.child("Ope_Port").text().set(std::to_string(boot_port).c_str());
-        op.child("Ope_Port_Sec").text().set(std::to_string(boot_port).c_str());
-    }
-    const auto param = home / "Ethernet_Update.xml";
-    doc.save_file(param.c_str());
-    const auto update = Run_Program(ETHERNET_UPDATE, {"--console", "--param", param.string()});
+    const auto update = Run_Updater(home, params, boot_port);
     ASSERT_EQ(update.status, 0) << update.out << update.err;
     EXPECT_FALSE(device.Wait_For("boot: firmware stored, 65536 bytes, CRC-32 0x").empty())
         << device.Output();
@@ -251,15 +257,7 @@ TEST(DeviceEndToEnd, BadImageIsRefusedAndTheConfigurationStays) {
     home.Write("PROJECTS/Ship1/bin/bank.bin", bad);
     const Updater_Params params{"127.0.0.1", Update_Option::Configuration, false, home / "MASTER",
                                 home / "PROJECTS" / "Ship1"};
-    pugi::xml_document doc;
-    doc.load_string(Updater_Param_Document(params).c_str());
-    for (pugi::xml_node op : doc.child("Ethernet_Update").child("Operations").children()) {
-        op.child("Ope_Port").text().set(std::to_string(boot_port).c_str());
-        op.child("Ope_Port_Sec").text().set(std::to_string(boot_port).c_str());
-    }
-    const auto param = home / "Ethernet_Update.xml";
-    doc.save_file(param.c_str());
-    const auto update = Run_Program(ETHERNET_UPDATE, {"--console", "--param", param.string()});
+    const auto update = Run_Updater(home, params, boot_port);
     EXPECT_NE(update.status, 0);
     EXPECT_FALSE(device.Wait_For("boot: image refused, the image's checksum is wrong").empty())
         << device.Output();
