@@ -4,7 +4,9 @@
 #include "app/workspace.h"
 #include "nmea/access_table.h"
 #include "platform/program_folder.h"
+#include "ui/TFBoot.h"
 #include "ui/TFParGen.h"
+#include "ui/TFTry_Emulator.h"
 #include "ui/dialog_service.h"
 #include "ui/look.h"
 #include "ui/program.h"
@@ -141,6 +143,9 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (QWidget* window : program.All_Windows())
         ok = Shoot(*window, out_dir, window->objectName()) && ok;
+    // The emulator window, which the update window creates at its first use.
+    ui::TFTry_Emulator emulator(program.Context(), program.Windows().FBoot);
+    ok = Shoot(emulator, out_dir, emulator.objectName()) && ok;
     // The communication window as each variant of the family lays it out.
     for (const Par_Variant variant : All_Variants) {
         ui::App_Context ctx = program.Context();

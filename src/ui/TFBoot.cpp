@@ -140,8 +140,9 @@ void TFBoot::Set_Lang() {
     CB_Update_Option_Read_Back->setText(Ctx.Text(818));
     Btn_Cancel->setText(Ctx.Text(819));
     Btn_Update->setText(Ctx.Text(820));
-    // No entry of the text table names the emulator: its caption stays English.
-    Btn_Try_Emulator->setText(QStringLiteral("Try on emulator"));
+    Btn_Try_Emulator->setText(Ctx.Text(1049));
+    if (FTry_Emulator)
+        FTry_Emulator->Set_Lang();
     for (std::size_t i = 0; i < E_IP.size(); ++i)
         E_IP[i]->setToolTip(Ctx.Text(821 + static_cast<int>(i)));
     Btn_COM_List->setToolTip(Ctx.Text(828));

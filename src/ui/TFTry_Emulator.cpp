@@ -3,7 +3,7 @@
 #include "device/bank.h"
 #include "nmea/catalogue.h"
 #include "ui/dialog_service.h"
-#include "util/error.h"
+#include "ui/grid/table_window.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -22,12 +22,35 @@ namespace vantorel::ui {
 
 namespace {
 
-// The window's own captions; the text table has no entries for it.
-constexpr const char* Title = "Try on emulator";
-constexpr const char* Headers[] = {"Rule", "Sentence", "Field", "Position", "Value", "Age (s)"};
+// The window's texts: its title (also the caption of the update window's
+// button), then the log label, the file kinds, the column headers in column
+// order and the three buttons.
+constexpr int Text_Title = 1049;
+constexpr int Text_Log = 1050;
+constexpr int Text_Logs_Kind = 1051;
+constexpr int Text_All_Files = 1052;
+constexpr int Text_First_Header = 1053;
+constexpr int Text_Start = 1059;
+constexpr int Text_Stop = 1060;
+constexpr int Text_Close = 1061;
+// Status lines and messages.
+constexpr int Text_Choose_Log = 1062;
+constexpr int Text_Starting = 1063;
+constexpr int Text_Reading = 1064;
+constexpr int Text_No_Answer = 1065;
+constexpr int Text_Read_Failed = 1066;
+constexpr int Text_Ended = 1067;
+constexpr int Text_Ended_With = 1068;
+constexpr int Text_No_Log = 1069;
+constexpr int Text_Not_Started = 1070;
 constexpr std::array<const char*, 3> Channel_Options = {"--rs232", "--rs485-1", "--rs485-2"};
 
 } // namespace
+
+void Emulator_Rules_Model::Set_Headers(QStringList headers) {
+    headers_ = std::move(headers);
+    emit headerDataChanged(Qt::Horizontal, 0, Column_Count - 1);
+}
 
 void Emulator_Rules_Model::Reset(std::unique_ptr<emu::Rule_Monitor> monitor) {
     beginResetModel();
@@ -81,9 +104,9 @@ QVariant Emulator_Rules_Model::data(const QModelIndex& index, int role) const {
 QVariant Emulator_Rules_Model::headerData(int section, Qt::Orientation orientation,
                                           int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-        section >= Column_Count)
+        section >= headers_.size())
         return {};
-    return QString::fromLatin1(Headers[section]);
+    return headers_[section];
 }
 
 TFTry_Emulator::TFTry_Emulator(App_Context& ctx, QWidget* parent)
@@ -92,6 +115,7 @@ TFTry_Emulator::TFTry_Emulator(App_Context& ctx, QWidget* parent)
     auto* column = new QVBoxLayout(Body());
     auto* row = new QHBoxLayout;
     L_Log = new QLabel;
+    L_Log->setObjectName(QStringLiteral("L_Log"));
     E_Log = new QLineEdit;
     E_Log->setObjectName(QStringLiteral("E_Log"));
     Btn_Browse = new QPushButton(QStringLiteral("..."));
@@ -123,8 +147,11 @@ TFTry_Emulator::TFTry_Emulator(App_Context& ctx, QWidget* parent)
     connect(Btn_Close, &QPushButton::clicked, this, &QDialog::reject);
     connect(process_, &QProcess::readyReadStandardOutput, this, &TFTry_Emulator::Read_Output);
     connect(process_, &QProcess::finished, this, [this] {
-        const QString err = QString::fromUtf8(process_->readAllStandardError()).trimmed();
-        L_Status->setText(err.isEmpty() ? QStringLiteral("The emulator has ended.") : err);
+        // The emulator's own message, in its words, after ours.
+        const std::string err =
+            From_Q(QString::fromUtf8(process_->readAllStandardError()).trimmed());
+        L_Status->setText(err.empty() ? Ctx.Text(Text_Ended)
+                                      : To_Q(Format_Texts(Ctx.texts[Text_Ended_With], {err})));
         poll_timer_->stop();
     });
     connect(poll_timer_, &QTimer::timeout, this, &TFTry_Emulator::Poll);
@@ -137,12 +164,16 @@ TFTry_Emulator::~TFTry_Emulator() {
 }
 
 void TFTry_Emulator::Set_Lang() {
-    setWindowTitle(QString::fromLatin1(Title));
-    L_SW_Desc->setText(QString::fromLatin1(Title));
-    L_Log->setText(QStringLiteral("NMEA log"));
-    Btn_Start->setText(QStringLiteral("Start"));
-    Btn_Stop->setText(QStringLiteral("Stop"));
-    Btn_Close->setText(QStringLiteral("Close"));
+    setWindowTitle(Ctx.Text(Text_Title));
+    L_SW_Desc->setText(Ctx.Text(Text_Title));
+    L_Log->setText(Ctx.Text(Text_Log));
+    QStringList headers;
+    for (int column = 0; column < Emulator_Rules_Model::Column_Count; ++column)
+        headers << Ctx.Text(Text_First_Header + column);
+    model_.Set_Headers(std::move(headers));
+    Btn_Start->setText(Ctx.Text(Text_Start));
+    Btn_Stop->setText(Ctx.Text(Text_Stop));
+    Btn_Close->setText(Ctx.Text(Text_Close));
 }
 
 std::filesystem::path TFTry_Emulator::Device_Program(const std::filesystem::path& exe_dir) {
@@ -154,7 +185,7 @@ std::filesystem::path TFTry_Emulator::Device_Program(const std::filesystem::path
 }
 
 void TFTry_Emulator::Form_Show() {
-    L_Status->setText(QStringLiteral("Choose a recorded NMEA log and press Start."));
+    L_Status->setText(Ctx.Text(Text_Choose_Log));
 }
 
 void TFTry_Emulator::done(int result) {
@@ -163,8 +194,9 @@ void TFTry_Emulator::done(int result) {
 }
 
 void TFTry_Emulator::Btn_BrowseClick() {
-    const auto file = Ctx.dialogs.Open_File_Name(Title, Ctx.ws.Conf_Dir,
-                                                 "NMEA logs (*.log *.txt *.nmea);;All files (*)");
+    const std::string filter =
+        Ctx.texts[Text_Logs_Kind] + " (*.log *.txt *.nmea);;" + Ctx.texts[Text_All_Files] + " (*)";
+    const auto file = Ctx.dialogs.Open_File_Name(Ctx.texts[Text_Title], Ctx.ws.Conf_Dir, filter);
     if (file)
         E_Log->setText(QString::fromStdString(file->string()));
 }
@@ -174,17 +206,15 @@ void TFTry_Emulator::Btn_StartClick() {
     const std::filesystem::path log = E_Log->text().trimmed().toStdString();
     std::error_code ec;
     if (log.empty() || !std::filesystem::is_regular_file(log, ec)) {
-        Ctx.dialogs.Error("Choose an NMEA log file.");
+        Ctx.dialogs.Error(Ctx.texts[Text_No_Log]);
         return;
     }
     Bank_Result bank;
-    try {
-        bank = Compile_Bank(Ctx.ws);
-        Save_Bank(Ctx.ws, bank.image);
-    } catch (const File_Error& e) {
-        Ctx.dialogs.Error(e.what());
+    if (!File_Step(Ctx, [&] {
+            bank = Compile_Bank(Ctx.ws);
+            Save_Bank(Ctx.ws, bank.image);
+        }))
         return;
-    }
     model_.Reset(std::make_unique<emu::Rule_Monitor>(emu::Converter(bank.image).Rules()));
     QStringList args{QString::fromStdString(Bank_File(Ctx.ws).string())};
     const std::uint8_t mask = bank.image[bank::Channel_Mask];
@@ -198,32 +228,32 @@ void TFTry_Emulator::Btn_StartClick() {
     const auto program = Device_Program(Ctx.ws.Exe_Dir);
     process_->start(QString::fromStdString(program.string()), args);
     if (!process_->waitForStarted(5000)) {
-        Ctx.dialogs.Error("The emulator " + program.string() + " cannot be started.");
+        Ctx.dialogs.Error(Format_Texts(Ctx.texts[Text_Not_Started], {program.string()}));
         return;
     }
-    L_Status->setText(QStringLiteral("Starting the emulator..."));
+    L_Status->setText(Ctx.Text(Text_Starting));
 }
 
 void TFTry_Emulator::Read_Output() {
     output_ += QString::fromUtf8(process_->readAllStandardOutput());
     if (modbus_)
         return;
-    static const QRegularExpression port(QStringLiteral(R"(Modbus TCP: 127\.0\.0\.1:(\d+))"));
-    const auto match = port.match(output_);
+    static const QRegularExpression port_line(QStringLiteral(R"(Modbus TCP: 127\.0\.0\.1:(\d+))"));
+    const auto match = port_line.match(output_);
     if (!match.hasMatch())
         return;
-    modbus_ = modbus_new_tcp("127.0.0.1", match.captured(1).toInt());
+    const int port = match.captured(1).toInt();
+    modbus_ = modbus_new_tcp("127.0.0.1", port);
     if (modbus_ && modbus_connect(modbus_) != 0) {
         modbus_free(modbus_);
         modbus_ = nullptr;
     }
     if (!modbus_) {
-        L_Status->setText(QStringLiteral("The emulator's Modbus port does not answer."));
+        L_Status->setText(Ctx.Text(Text_No_Answer));
         return;
     }
     modbus_set_response_timeout(modbus_, 0, 500000);
-    L_Status->setText(QStringLiteral("Reading the registers of 127.0.0.1:%1 over Modbus TCP.")
-                          .arg(match.captured(1)));
+    L_Status->setText(To_Q(Format_Numbers(Ctx.texts[Text_Reading], {port})));
     poll_timer_->start(250);
     Poll();
 }
@@ -237,8 +267,8 @@ void TFTry_Emulator::Poll() {
         std::uint16_t regs[Chunk];
         const int count = std::min<int>(Chunk, static_cast<int>(emu::Data_Size / 2) - first);
         if (modbus_read_registers(modbus_, first, count, regs) != count) {
-            L_Status->setText(QStringLiteral("Modbus read failed: %1")
-                                  .arg(QString::fromUtf8(modbus_strerror(errno))));
+            L_Status->setText(
+                To_Q(Format_Texts(Ctx.texts[Text_Read_Failed], {modbus_strerror(errno)})));
             return;
         }
         for (int i = 0; i < count; ++i) {

@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QLabel;
@@ -23,6 +24,8 @@ class Emulator_Rules_Model : public QAbstractTableModel {
 public:
     enum Column { Rule, Sentence, Field, Position, Value, Age, Column_Count };
 
+    // The column captions, in column order.
+    void Set_Headers(QStringList headers);
     void Reset(std::unique_ptr<emu::Rule_Monitor> monitor);
     // A new copy of the data array: the values and their ages.
     void Update(const emu::Data_Array& data);
@@ -33,6 +36,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    QStringList headers_;
     std::unique_ptr<emu::Rule_Monitor> monitor_;
     std::chrono::steady_clock::time_point now_{};
 };

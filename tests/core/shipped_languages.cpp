@@ -112,7 +112,7 @@ TEST_P(Shipped_Language, SetsEveryBuiltInTextAndNoOtherSlot) {
 }
 
 // Texts are joined with numbers and names at run time ("Error row " + n +
-// "!! ..."), and a few are formatted with one integer.
+// "!! ..."), and a few are formatted with integers ("%d") or texts ("%s").
 TEST_P(Shipped_Language, KeepsBlanksAtEitherEndAndFormatMarks) {
     UI_Texts_Table table = Defaults();
     table.Read_Lang_File(File());
@@ -124,6 +124,7 @@ TEST_P(Shipped_Language, KeepsBlanksAtEitherEndAndFormatMarks) {
         EXPECT_EQ(Trailing_Blanks(text), Trailing_Blanks(english));
         EXPECT_EQ(Count(text, "%"), Count(english, "%"));
         EXPECT_EQ(Count(text, "%d"), Count(english, "%d"));
+        EXPECT_EQ(Count(text, "%s"), Count(english, "%s"));
         EXPECT_EQ(text.find_first_of("\t\r\n"), std::string::npos);
     }
     for (const int i : {1197, 1198, 1199, 1533})

@@ -12,14 +12,14 @@ namespace {
 
 const std::string P = "\xC2\xB6"; // the pilcrow sign in UTF-8
 
-TEST(Default_Texts, SevenHundredTwentyTwoTextsAndBlanksElsewhere) {
+TEST(Default_Texts, SevenHundredFortySixTextsAndBlanksElsewhere) {
     UI_Texts_Table t;
     t.Load_Default_Texts();
     ASSERT_EQ(t.UI_Texts_Count(), 1600);
     int texts = 0;
     for (int i = 0; i < 1600; ++i)
         texts += t[i] != " ";
-    EXPECT_EQ(texts, 724);
+    EXPECT_EQ(texts, 746);
     EXPECT_EQ(t[9], "None Configuration Opened ");
     EXPECT_EQ(t[18], "Error! Project not Valid");
     EXPECT_EQ(t[317], " to ");
@@ -27,8 +27,10 @@ TEST(Default_Texts, SevenHundredTwentyTwoTextsAndBlanksElsewhere) {
     EXPECT_EQ(t[1599], " ");
     EXPECT_EQ(t[1600], " ");
     EXPECT_EQ(t[-1], " ");
-    for (int i : {1047, 1048, 1197, 1198, 1199, 1533})
+    for (int i : {1047, 1048, 1064, 1197, 1198, 1199, 1533})
         EXPECT_NE(t[i].find("%d"), std::string::npos) << i;
+    for (int i : {1066, 1068, 1070})
+        EXPECT_NE(t[i].find("%s"), std::string::npos) << i;
 }
 
 TEST(Default_Texts, NumbersTakeThePlacesOfTheirMarks) {
@@ -43,6 +45,23 @@ TEST(Default_Texts, NumbersTakeThePlacesOfTheirMarks) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Format_Numbers(c.text, c.numbers), c.out) << c.text;
+}
+
+TEST(Default_Texts, TextsTakeThePlacesOfTheirMarks) {
+    struct Case {
+        const char* text;
+        std::initializer_list<std::string_view> values;
+        const char* out;
+    } cases[] = {
+        {"Failed: %s", {"timed out"}, "Failed: timed out"},
+        {"%s and %s", {"a"}, "a and %s"}, // too few texts: the mark stays
+        {"%s", {"50%d %s"}, "50%d %s"},   // a text's own marks are left alone
+        {"%d is %s", {"x"}, "%d is x"},   // only "%s" marks
+        {"no mark", {"x"}, "no mark"},
+        {"[%s]", {""}, "[]"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Format_Texts(c.text, c.values), c.out) << c.text;
 }
 
 TEST(Default_Texts, IndexesAscendWithoutGaps) {

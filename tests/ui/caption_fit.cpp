@@ -3,7 +3,9 @@
 // style (button, check box, label, list, panel title, page tab, table column
 // header).
 #include "temp_dir.h"
+#include "ui/TFBoot.h"
 #include "ui/TFDiroruzuvFirmWare.h"
+#include "ui/TFTry_Emulator.h"
 #include "ui/look.h"
 #include "ui/program.h"
 #include "ui/recording_dialog_service.h"
@@ -19,6 +21,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTextDocument>
+#include <vector>
 
 using namespace vantorel;
 using namespace vantorel::ui;
@@ -114,8 +117,13 @@ private slots:
         QCOMPARE(QString::fromStdString(ws.Lang_Name), language);
         program.Main_Window().Change_Language();
 
+        // The emulator window, which the update window creates at its first use.
+        TFTry_Emulator emulator(program.Context(), program.Windows().FBoot);
+        std::vector<QWidget*> windows = program.All_Windows();
+        windows.push_back(&emulator);
+
         QStringList cut;
-        for (QWidget* window : program.All_Windows()) {
+        for (QWidget* window : windows) {
             window->show();
             QVERIFY(QTest::qWaitForWindowExposed(window));
             QTabWidget* tabs = nullptr; // the window's own pages

@@ -1,18 +1,50 @@
 // "Try on emulator": the window starts vantorel-device on the compiled image
 // and a log, and shows what a Modbus master reads for each rule.
+#include "temp_dir.h"
 #include "ui/TFBoot.h"
 #include "ui/TFTry_Emulator.h"
+#include "ui/program.h"
 #include "ui_test_app.h"
 
 #include <QAbstractItemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 
 using namespace vantorel;
 using namespace vantorel::ui;
+
+namespace {
+
+// What the emulator window shows in words: title, header, label, status,
+// column headers and buttons ("..." is a sign, not a text).
+QStringList Captions(QWidget& window) {
+    QStringList shown{window.windowTitle()};
+    for (const char* label : {"L_SW_Desc", "L_Log", "L_Status"})
+        shown << window.findChild<QLabel*>(label)->text();
+    const QAbstractItemModel* model = window.findChild<QTableView*>("TV_Rules")->model();
+    for (int column = 0; column < model->columnCount(); ++column)
+        shown << model->headerData(column, Qt::Horizontal).toString();
+    for (const char* button : {"Btn_Start", "Btn_Stop", "Btn_Close"})
+        shown << window.findChild<QPushButton*>(button)->text();
+    return shown;
+}
+
+// A shipped language loaded into the program's table, and every window
+// recaptioned, as the options window does on a change.
+void Switch_Language(Program& program, const char* language) {
+    Workspace& ws = program.Context().ws;
+    ws.Language_Dir = VANTOREL_SOURCE_DIR "/resources/LANGUAGE";
+    ws.Lang_Name = language;
+    Load_Lang(ws, program.Context().texts);
+    QCOMPARE(ws.Lang_Name, std::string(language));
+    program.Main_Window().Change_Language();
+}
+
+} // namespace
 
 class Try_Emulator_Test : public QObject {
     Q_OBJECT
@@ -46,7 +78,10 @@ private slots:
                                   10000);
         QTRY_COMPARE_WITH_TIMEOUT(model->index(1, 4).data().toString(), QStringLiteral("R"), 10000);
         QVERIFY(!model->index(0, 5).data().toString().isEmpty()); // its age
-        QVERIFY(window.findChild<QLabel*>("L_Status")->text().contains("Modbus TCP"));
+        QVERIFY(
+            QRegularExpression(R"(^Reading the registers of 127\.0\.0\.1:\d+ over Modbus TCP\.$)")
+                .match(window.findChild<QLabel*>("L_Status")->text())
+                .hasMatch());
         window.findChild<QPushButton*>("Btn_Close")->click();
     }
 
@@ -81,6 +116,70 @@ private slots:
         });
         button->click();
         QCOMPARE(shown, QStringLiteral("TFTry_Emulator"));
+    }
+
+    // A language whose every text names its index shows no English constant.
+    void EveryTextComesFromTheTextTable() {
+        test::Test_App app;
+        std::string every;
+        for (int i = 0; i < UI_Texts_Table::Slot_Count; ++i)
+            every += "STR" + std::to_string(i) + " = \xC2\xB6#" + std::to_string(i) + "\xC2\xB6\n";
+        app.texts.Read_Lang_Bytes(every);
+        TFBoot boot(app.ctx);
+        QCOMPARE(boot.findChild<QPushButton*>("Btn_Try_Emulator")->text(), QStringLiteral("#1049"));
+
+        TFTry_Emulator window(app.ctx);
+        window.show();
+        QCOMPARE(Captions(window),
+                 (QStringList{"#1049", "#1049", "#1050", "#1062", "#1053", "#1054", "#1055",
+                              "#1056", "#1057", "#1058", "#1059", "#1060", "#1061"}));
+        app.dialogs.Script_Save(std::nullopt);
+        window.findChild<QPushButton*>("Btn_Browse")->click();
+        QCOMPARE(app.dialogs.Boxes().at(0).Text, std::string("#1049"));
+        QCOMPARE(app.dialogs.Boxes().at(0).Filter,
+                 std::string("#1051 (*.log *.txt *.nmea);;#1052 (*)"));
+        window.findChild<QPushButton*>("Btn_Start")->click();
+        QCOMPARE(app.dialogs.Texts(Box_Kind::Error), std::vector<std::string>{"#1069"});
+    }
+
+    // The button and the window speak the picked language, and a language
+    // change recaptions the window once it exists.
+    void SpeaksThePickedLanguageAndFollowsAChange() {
+        test::Temp_Dir home;
+        Recording_Dialog_Service dialogs;
+        Program program(home.path(), dialogs, [] { return false; });
+        Switch_Language(program, "Deutsch");
+        TFBoot& boot = *program.Windows().FBoot;
+        auto* button = boot.findChild<QPushButton*>("Btn_Try_Emulator");
+        QCOMPARE(button->text(), QStringLiteral("Im Emulator testen"));
+
+        QStringList shown;
+        test::When_Modal([&](QWidget& w) {
+            shown = Captions(w);
+            w.findChild<QPushButton*>("Btn_Start")->click(); // no log chosen
+            w.close();
+        });
+        button->click();
+        QCOMPARE(shown,
+                 (QStringList{"Im Emulator testen", "Im Emulator testen", "NMEA-Aufzeichnung",
+                              "Eine NMEA-Aufzeichnung wählen und Starten drücken.", "Regel", "Satz",
+                              "Feld", "Position", "Wert", "Alter (s)", "Starten", "Stoppen",
+                              "Schließen"}));
+        QCOMPARE(dialogs.Texts(Box_Kind::Error),
+                 std::vector<std::string>{"Eine Datei mit einer NMEA-Aufzeichnung wählen."});
+
+        Switch_Language(program, "English");
+        QCOMPARE(button->text(), QStringLiteral("Try on emulator"));
+        QCOMPARE(boot.findChildren<TFTry_Emulator*>().size(), 1); // kept from the first use
+        test::When_Modal([&](QWidget& w) {
+            shown = Captions(w);
+            w.close();
+        });
+        button->click();
+        QCOMPARE(shown,
+                 (QStringList{"Try on emulator", "Try on emulator", "NMEA log",
+                              "Choose a recorded NMEA log and press Start.", "Rule", "Sentence",
+                              "Field", "Position", "Value", "Age (s)", "Start", "Stop", "Close"}));
     }
 };
 

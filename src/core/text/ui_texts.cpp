@@ -8,7 +8,9 @@
 #include "util/int_conv.h"
 
 #include <optional>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace vantorel {
 
@@ -39,6 +41,21 @@ std::optional<fs::path> Lang_File(const fs::path& language_dir, const std::strin
     return std::nullopt;
 }
 
+// Each mark in turn replaced by the next value; the values are not searched
+// for marks themselves.
+template <typename Values>
+std::string Fill_Marks(std::string_view text, std::string_view mark, const Values& values) {
+    std::string out;
+    auto next = values.begin();
+    std::size_t from = 0;
+    for (std::size_t at = text.find(mark); at != std::string_view::npos && next != values.end();
+         at = text.find(mark, from)) {
+        out.append(text.substr(from, at - from)).append(*next++);
+        from = at + mark.size();
+    }
+    return out.append(text.substr(from));
+}
+
 } // namespace
 
 void UI_Texts_Table::Load_Default_Texts() {
@@ -54,15 +71,14 @@ const std::string& UI_Texts_Table::operator[](int index) const {
 }
 
 std::string Format_Numbers(std::string_view text, std::initializer_list<long long> numbers) {
-    std::string out;
-    const auto* next = numbers.begin();
-    std::size_t from = 0;
-    for (std::size_t at = text.find("%d"); at != std::string_view::npos && next != numbers.end();
-         at = text.find("%d", from)) {
-        out.append(text.substr(from, at - from)).append(std::to_string(*next++));
-        from = at + 2;
-    }
-    return out.append(text.substr(from));
+    std::vector<std::string> values;
+    for (const long long n : numbers)
+        values.push_back(std::to_string(n));
+    return Fill_Marks(text, "%d", values);
+}
+
+std::string Format_Texts(std::string_view text, std::initializer_list<std::string_view> values) {
+    return Fill_Marks(text, "%s", values);
 }
 
 std::string Decode_Lang_Bytes(std::string_view bytes) {

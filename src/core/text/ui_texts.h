@@ -42,6 +42,10 @@ private:
 // over when the numbers run out stays as it is.
 std::string Format_Numbers(std::string_view text, std::initializer_list<long long> numbers);
 
+// The same with each "%s" replaced by the next text (a name, a path, a
+// message from another program).
+std::string Format_Texts(std::string_view text, std::initializer_list<std::string_view> values);
+
 // Decodes a language file's bytes into UTF-8.
 std::string Decode_Lang_Bytes(std::string_view bytes);
 
