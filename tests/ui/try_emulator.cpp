@@ -102,6 +102,36 @@ private slots:
         QCOMPARE(app.dialogs.Boxes().at(0).Kind, Box_Kind::Open_File);
     }
 
+    // A program that cannot start is named in an error box; one that ends
+    // early leaves its own message after the window's.
+    void ShowsWhyTheEmulatorDidNotRun() {
+        test::Test_App app;
+        app.Open_Conf("Ship1");
+        app.home.Write("PROJECTS/Ship1/ParGen.xml",
+                       "<Par_Gen><RS232_ENABLE>1</RS232_ENABLE></Par_Gen>");
+        const auto log = app.home.Write("ship.log", "$IIMWV,338,R,13.41,N,A*2C\r\n");
+        const auto program = app.home.Write("vantorel-device", "not a program\n");
+        std::filesystem::permissions(program, std::filesystem::perms::owner_read);
+        TFTry_Emulator window(app.ctx);
+        window.show();
+        window.findChild<QLineEdit*>("E_Log")->setText(QString::fromStdString(log.string()));
+        window.findChild<QPushButton*>("Btn_Start")->click();
+        QCOMPARE(
+            app.dialogs.Texts(Box_Kind::Error),
+            std::vector<std::string>{"The emulator " + program.string() + " cannot be started."});
+
+        app.dialogs.Clear();
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        app.home.Write("vantorel-device",
+                       "#!/bin/sh\necho 'vantorel-device: no such image' >&2\nexit 1\n");
+        window.findChild<QPushButton*>("Btn_Start")->click();
+        QVERIFY(app.dialogs.Boxes().empty());
+        QTRY_COMPARE_WITH_TIMEOUT(window.findChild<QLabel*>("L_Status")->text(),
+                                  QStringLiteral("The emulator has ended: vantorel-device: no "
+                                                 "such image"),
+                                  10000);
+    }
+
     void ReachedFromTheUpdateWindow() {
         test::Test_App app;
         app.Open_Conf("Ship1");
