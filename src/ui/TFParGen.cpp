@@ -83,13 +83,20 @@ Par_Row_Widgets Build_Row(const Par_Row& row, QWidget* content) {
     return w;
 }
 
+// Shows or hides a control. One that is not hidden is left alone: it shows
+// with its panel, and showing it now would polish it ahead of time.
+void Set_Shown(QWidget& w, bool shown) {
+    if (w.isHidden() == shown)
+        w.setVisible(shown);
+}
+
 // Puts a row's widgets at its place.
 void Place_Row(const Par_Row& row, Par_Row_Widgets& w, const Row_Place& place) {
     const int input_top = Input_Top(row.kind, place.top);
     const int input_height = Input_Height(row.kind);
     if (w.label != nullptr) {
         w.label->setGeometry(Label_Left, place.top, Label_Width, par_layout::Check_Height);
-        w.label->setVisible(place.visible);
+        Set_Shown(*w.label, place.visible);
     }
     if (QWidget* input = w.Input()) {
         if (w.box != nullptr)
@@ -98,19 +105,19 @@ void Place_Row(const Par_Row& row, Par_Row_Widgets& w, const Row_Place& place) {
                                input_height);
         else
             input->setGeometry(Input_Left, input_top, Input_Width, input_height);
-        input->setVisible(place.visible);
+        Set_Shown(*input, place.visible);
         input->setEnabled(place.enabled);
     }
     const int octet_top = Input_Top(Row_Kind::Octets, place.top);
     for (std::size_t i = 0; i < w.octets.size() && w.octets[i] != nullptr; ++i) {
         const int left = Input_Left + Octet_Step * static_cast<int>(i);
         w.octets[i]->setGeometry(left, octet_top, Octet_Width, par_layout::Edit_Height);
-        w.octets[i]->setVisible(place.visible);
+        Set_Shown(*w.octets[i], place.visible);
         w.octets[i]->setEnabled(place.octets_enabled);
         if (i > 0) {
             w.dots[i - 1]->setGeometry(left - (Octet_Step - Octet_Width), octet_top,
                                        Octet_Step - Octet_Width, par_layout::Edit_Height);
-            w.dots[i - 1]->setVisible(place.visible);
+            Set_Shown(*w.dots[i - 1], place.visible);
         }
     }
 }
@@ -132,7 +139,12 @@ TFParGen::TFParGen(App_Context& ctx, QWidget* parent)
       CPG(new QScrollArea(Body())) {
     CPG->setObjectName(QStringLiteral("CPG"));
     CPG->setWidgetResizable(true);
-    auto* group = new QWidget;
+    // The panel group joins the scroll area at the first showing: setting it
+    // computes its size, which polishes every control of every panel under
+    // the style sheet, and that is the bulk of creating this window.
+    group_ = new QWidget(CPG->viewport());
+    group_->hide();
+    QWidget* group = group_;
     stack_ = new QVBoxLayout(group);
     stack_->setContentsMargins(0, 0, 0, 0);
     stack_->setSpacing(0);
@@ -154,7 +166,6 @@ TFParGen::TFParGen(App_Context& ctx, QWidget* parent)
         frame->setSpacing(0);
         frame->addWidget(p.title);
         frame->addWidget(p.content, 1);
-        p.panel->hide();
         panels_.push_back(std::move(p));
     }
     for (Par_Panel_Widgets& p : panels_) {
@@ -165,7 +176,6 @@ TFParGen::TFParGen(App_Context& ctx, QWidget* parent)
         });
     }
     stack_->addStretch(1);
-    CPG->setWidget(group);
     auto* layout = new QVBoxLayout(Body());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(CPG);
@@ -278,8 +288,11 @@ void TFParGen::Order_TAB_Panels_40691() {
 
 void TFParGen::Order_Panels(Par_Variant variant) {
     const auto order = Panel_Order(variant, Row("CB_ModbusSlave_Serial").list->currentIndex());
-    for (Par_Panel_Widgets& p : panels_)
-        p.panel->hide();
+    std::vector<bool> shown(panels_.size(), false);
+    for (const Panel_Title& t : order)
+        shown[static_cast<std::size_t>(t.panel)] = true;
+    for (std::size_t g = 0; g < panels_.size(); ++g)
+        Set_Shown(*panels_[g].panel, shown[g]);
     QWidget* previous = nullptr;
     const auto chain = [&previous](QWidget* next) {
         if (previous != nullptr)
@@ -292,7 +305,6 @@ void TFParGen::Order_Panels(Par_Variant variant) {
         p.title->setText(To_Q(Panel_Title_Text(position, Ctx.texts[order[position].text])));
         stack_->removeWidget(p.panel);
         stack_->insertWidget(static_cast<int>(position), p.panel);
-        p.panel->show();
         chain(p.title);
         for (const Par_Row_Widgets& w : p.rows) {
             if (QWidget* input = w.Input())
@@ -378,6 +390,8 @@ void TFParGen::Set_Lang() {
 }
 
 void TFParGen::Form_Show() {
+    if (CPG->widget() == nullptr)
+        CPG->setWidget(group_);
     Load_On_Show(*this, Ctx, [this] {
         loaded_ = Load_ParGen(Ctx.ws.File_ParGen);
         Show_Settings(loaded_);

@@ -84,6 +84,7 @@ private:
     Par_Variant variant_;
     std::vector<Par_Panel_Widgets> panels_;
     QScrollArea* CPG;
+    QWidget* group_; // the panels, in CPG from the first showing
     QVBoxLayout* stack_;
     QPushButton* Btn_OK;
     QPushButton* Btn_Cancel;
