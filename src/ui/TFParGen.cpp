@@ -16,7 +16,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <stdexcept>
+#include <utility>
 
 namespace vantorel::ui {
 
@@ -149,6 +149,12 @@ TFParGen::TFParGen(App_Context& ctx, QWidget* parent)
     stack_->setContentsMargins(0, 0, 0, 0);
     stack_->setSpacing(0);
     for (const Par_Panel_Spec& spec : Par_Panels()) {
+        // A panel the variant never shows gets no controls: its group keeps
+        // the loaded values.
+        if (!Shows_Panel(variant_, spec.group)) {
+            panels_.push_back({&spec, nullptr, nullptr, nullptr, {}});
+            continue;
+        }
         Par_Panel_Widgets p{&spec, new QWidget(group), nullptr, nullptr, {}};
         p.panel->setObjectName(Name(spec.name));
         p.title = new QToolButton(p.panel);
@@ -169,6 +175,8 @@ TFParGen::TFParGen(App_Context& ctx, QWidget* parent)
         panels_.push_back(std::move(p));
     }
     for (Par_Panel_Widgets& p : panels_) {
+        if (p.panel == nullptr)
+            continue;
         connect(p.title, &QToolButton::toggled, p.panel, [&p](bool open) {
             p.content->setVisible(open);
             p.title->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
@@ -180,29 +188,37 @@ TFParGen::TFParGen(App_Context& ctx, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(CPG);
 
-    Limit_Typing(*Row("E_EthConn_Device_Name").edit, 31);
-    Limit_Typing(*Row("E_PROFINET_Name_Station").edit, 15);
-    Limit_Typing(*Row("E_EtherCAT_Slave_Name").edit, 15);
+    for (const auto& [name, limit] : {std::pair{"E_EthConn_Device_Name", 31},
+                                      {"E_PROFINET_Name_Station", 15},
+                                      {"E_EtherCAT_Slave_Name", 15}})
+        if (Par_Row_Widgets* w = Find_Row(name))
+            Limit_Typing(*w->edit, limit);
     for (const char* digits : {"E_EtherCAT_Slave_Revision_Number", "E_EtherCAT_Slave_Node_Address"})
-        Row(digits).edit->setValidator(
-            new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this));
+        if (Par_Row_Widgets* w = Find_Row(digits))
+            w->edit->setValidator(
+                new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this));
     // Secrets are not shown on the screen.
     for (const char* secret : {"E_MQTT_Password", "E_TLS_Client_Cert_Key_Pass"})
-        Row(secret).edit->setEchoMode(QLineEdit::Password);
-    QLineEdit* station = Row("E_PROFINET_Name_Station").edit;
-    connect(station, &QLineEdit::textEdited, station,
-            [station](const QString& text) { station->setText(text.toLower()); });
+        if (Par_Row_Widgets* w = Find_Row(secret))
+            w->edit->setEchoMode(QLineEdit::Password);
+    if (Par_Row_Widgets* w = Find_Row("E_PROFINET_Name_Station")) {
+        QLineEdit* station = w->edit;
+        connect(station, &QLineEdit::textEdited, station,
+                [station](const QString& text) { station->setText(text.toLower()); });
+    }
 
     // The boxes whose rows or neighbours change with them.
     for (const char* box :
          {"CB_RS232_Enable", "CB_RS485_1_Enable", "CB_RS485_2_Enable", "CB_MQTT_WillFlag",
           "CB_TLS_Enable", "CB_TLS_En_Server_Auth", "CB_TLS_En_Client_Auth",
           "CB_EthConn_En_DHCP_Cable", "CB_EthConn_En_DHCP_WiFi"})
-        connect(Row(box).box, &QCheckBox::toggled, this, &TFParGen::Move_GroupBoxs);
-    connect(Row("CB_ModbusSlave_Serial").list, &QComboBox::currentIndexChanged, this, [this] {
-        Order_TAB_Panels();
-        Move_GroupBoxs();
-    });
+        if (Par_Row_Widgets* w = Find_Row(box))
+            connect(w->box, &QCheckBox::toggled, this, &TFParGen::Move_GroupBoxs);
+    if (Par_Row_Widgets* w = Find_Row("CB_ModbusSlave_Serial"))
+        connect(w->list, &QComboBox::currentIndexChanged, this, [this] {
+            Order_TAB_Panels();
+            Move_GroupBoxs();
+        });
 
     Bind_Octet_Keys();
 
@@ -219,14 +235,14 @@ TFParGen::TFParGen(App_Context& ctx, QWidget* parent)
 
 TFParGen::~TFParGen() = default;
 
-Par_Row_Widgets& TFParGen::Row(std::string_view name) {
+Par_Row_Widgets* TFParGen::Find_Row(std::string_view name) {
     for (Par_Panel_Widgets& p : panels_) {
         for (std::size_t i = 0; i < p.rows.size(); ++i) {
             if (p.spec->rows[i].name == name)
-                return p.rows[i];
+                return &p.rows[i];
         }
     }
-    throw std::logic_error("no row " + std::string(name));
+    return nullptr;
 }
 
 void TFParGen::Bind_Octet_Keys() {
@@ -239,12 +255,14 @@ void TFParGen::Bind_Octet_Keys() {
     // Two chains move on with the dot; their last edit has no successor.
     const auto chain = [&](std::initializer_list<const char*> rows) {
         QLineEdit* previous = nullptr;
-        for (const char* row : rows)
-            for (QLineEdit* edit : Row(row).octets) {
-                if (previous != nullptr)
+        for (const char* row : rows) {
+            const Par_Row_Widgets* w = Find_Row(row);
+            for (QLineEdit* edit : w != nullptr ? w->octets : std::array<QLineEdit*, 4>{}) {
+                if (previous != nullptr && edit != nullptr)
                     dots->Bind(previous, edit);
                 previous = edit;
             }
+        }
     };
     chain({"E_EthConn_Pri_DNS_IP", "E_EthConn_Sec_DNS_IP"});
     chain({"E_ModbusTCPSlave_IP", "E_ModbusTCPSlave_SM", "CB_ModbusTCPSlave_En_GAT"});
@@ -287,12 +305,15 @@ void TFParGen::Order_TAB_Panels_40691() {
 }
 
 void TFParGen::Order_Panels(Par_Variant variant) {
-    const auto order = Panel_Order(variant, Row("CB_ModbusSlave_Serial").list->currentIndex());
+    const Par_Row_Widgets* serial = Find_Row("CB_ModbusSlave_Serial");
+    const auto order = Panel_Order(variant, serial != nullptr ? serial->list->currentIndex()
+                                                              : loaded_.Modbus_Slave.Serial_Port);
     std::vector<bool> shown(panels_.size(), false);
     for (const Panel_Title& t : order)
         shown[static_cast<std::size_t>(t.panel)] = true;
     for (std::size_t g = 0; g < panels_.size(); ++g)
-        Set_Shown(*panels_[g].panel, shown[g]);
+        if (panels_[g].panel != nullptr)
+            Set_Shown(*panels_[g].panel, shown[g]);
     QWidget* previous = nullptr;
     const auto chain = [&previous](QWidget* next) {
         if (previous != nullptr)
@@ -356,6 +377,8 @@ void TFParGen::RePosition_Objects(Par_Variant variant) {
     const auto places = Lay_Out_Panels(variant, Entered_Settings());
     for (std::size_t g = 0; g < panels_.size(); ++g) {
         Par_Panel_Widgets& p = panels_[g];
+        if (p.panel == nullptr)
+            continue;
         for (std::size_t i = 0; i < p.rows.size(); ++i)
             Place_Row(p.spec->rows[i], p.rows[i], places[g].rows[i]);
         p.height = places[g].height;
