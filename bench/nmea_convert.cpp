@@ -1,6 +1,8 @@
 // Converting recorded sentences against an image with rules on every sentence
 // type of the logs, next to the plain split of the same lines into comma
-// fields: conversion should stay within twice the split.
+// fields: conversion should stay within twice the split. On a shared machine
+// compare the fastest of several runs:
+//   bench_nmea_convert --benchmark_repetitions=12 --benchmark_enable_random_interleaving
 #include "convert/rule_converter.h"
 #include "test_image.h"
 
@@ -63,6 +65,17 @@ void BM_Split_Fields(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lines.size()));
 }
 BENCHMARK(BM_Split_Fields);
+
+// The checks and the split of the conversion alone, to show what the rules add.
+void BM_Parse(benchmark::State& state) {
+    const auto& lines = Lines();
+    emu::Sentence s;
+    for (auto _ : state) {
+        for (const std::string& line : lines)
+            benchmark::DoNotOptimize(emu::Parse_Sentence(line, s));
+    }
+}
+BENCHMARK(BM_Parse);
 
 void BM_Convert(benchmark::State& state) {
     const auto& lines = Lines();

@@ -5,7 +5,6 @@
 #include "fuzz_support.h"
 #include "nmea/access_table.h"
 #include "nmea/objects_map.h"
-#include "util/xml.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vantorel;
@@ -26,12 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Fuzz_Configuration::Put(conf.ws().File_NMEA_Access, input);
     (void)Objects_Map_Text(conf.ws().File_NMEA_Access);
 
-    pugi::xml_document out;
-    table.Build_Document(out);
-    const std::string saved = Xml_To_String(out);
-    table.Load_Document(Parse_Xml(saved), mask);
-    table.Build_Document(out);
-    if (Xml_To_String(out) != saved)
-        __builtin_trap();
+    fuzz::Check_Round_Trip(table, mask);
     return 0;
 }

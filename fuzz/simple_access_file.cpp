@@ -3,7 +3,6 @@
 // length picks the channel mask.
 #include "fuzz_support.h"
 #include "nmea/simple_table.h"
-#include "util/xml.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vantorel;
@@ -14,12 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int mask = static_cast<int>(size % 8);
     table.Load_Document(file, mask);
     (void)table.Controllo_dati(fuzz::English_Texts());
-    pugi::xml_document out;
-    table.Build_Document(out);
-    const std::string saved = Xml_To_String(out);
-    table.Load_Document(Parse_Xml(saved), mask);
-    table.Build_Document(out);
-    if (Xml_To_String(out) != saved)
-        __builtin_trap();
+    fuzz::Check_Round_Trip(table, mask);
     return 0;
 }

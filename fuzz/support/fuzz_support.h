@@ -1,10 +1,12 @@
 #pragma once
 
 // What several fuzz targets share: the input as text, a scratch
-// configuration folder for readers that take a path, and the English texts.
+// configuration folder for readers that take a path, the English texts and
+// the round trip of the access tables.
 #include "app/workspace.h"
 #include "english_texts.h"
 #include "text/ui_texts.h"
+#include "util/xml.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -70,5 +72,17 @@ inline const Fuzz_Configuration& Configuration() {
 }
 
 using test::English_Texts;
+
+// A table saved to a document, loaded back and saved again must give the
+// same document.
+template <class Table> void Check_Round_Trip(Table& table, int mask) {
+    pugi::xml_document out;
+    table.Build_Document(out);
+    const std::string saved = Xml_To_String(out);
+    table.Load_Document(Parse_Xml(saved), mask);
+    table.Build_Document(out);
+    if (Xml_To_String(out) != saved)
+        __builtin_trap();
+}
 
 } // namespace vantorel::fuzz

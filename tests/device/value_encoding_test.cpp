@@ -54,15 +54,13 @@ TEST(ValueEncoding, ReadsTheParts) {
         {"ff01", Field_Part::Hex, 0xFF01},
     };
     for (const auto& c : cases) {
-        const auto v = Read_Number(c.text, c.part);
-        ASSERT_TRUE(v.has_value()) << c.text;
-        EXPECT_DOUBLE_EQ(*v, c.value) << c.text;
+        EXPECT_DOUBLE_EQ(Read_Number(c.text, c.part), c.value) << c.text;
     }
     for (const char* bad : {"", "12a", "1e5", "nan", "inf", "-", "1.2.3"})
-        EXPECT_FALSE(Read_Number(bad, Field_Part::Whole).has_value()) << bad;
-    EXPECT_FALSE(Read_Number("1235", Field_Part::Hours).has_value());
-    EXPECT_FALSE(Read_Number("12x519", Field_Part::Minutes).has_value());
-    EXPECT_FALSE(Read_Number("xyz", Field_Part::Hex).has_value());
+        EXPECT_TRUE(std::isnan(Read_Number(bad, Field_Part::Whole))) << bad;
+    EXPECT_TRUE(std::isnan(Read_Number("1235", Field_Part::Hours)));
+    EXPECT_TRUE(std::isnan(Read_Number("12x519", Field_Part::Minutes)));
+    EXPECT_TRUE(std::isnan(Read_Number("xyz", Field_Part::Hex)));
 }
 
 TEST(ValueEncoding, PostOperations) {
@@ -89,6 +87,11 @@ TEST(ValueEncoding, BytesMostSignificantFirstThenSwaps) {
     EXPECT_EQ(Bytes(2.5, u2), (B{0x00, 0x03}));     // rounded half away from zero
     EXPECT_EQ(Bytes(70000.0, u2), (B{0xFF, 0xFF})); // held within the width
     EXPECT_EQ(Bytes(-70000.0, u2), (B{0x80, 0x00}));
+    // Widths beyond a 64-bit integer: held below 2^63, sign bytes in front.
+    EXPECT_EQ(Bytes(1e30, {Value_Kind::Unsigned, 8}),
+              (B{0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFC, 0x00}));
+    EXPECT_EQ(Bytes(-2.0, {Value_Kind::Signed, 10}),
+              (B{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE}));
     std::vector<std::uint8_t> text(3);
     Encode_Text("ABCD", 0, text);
     EXPECT_EQ(text, (B{'A', 'B', 'C'}));

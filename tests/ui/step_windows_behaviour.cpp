@@ -11,6 +11,7 @@
 #include "ui/TFTopicTemplate.h"
 #include "ui/grid/grid_view.h"
 #include "ui/recording_dialog_service.h"
+#include "ui_test_app.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -55,28 +56,16 @@ QLineEdit* Edit(QWidget& window, const char* name) {
 class Step_Windows_Behaviour_Test : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::Temp_Dir> home;
-    Workspace ws;
-    UI_Texts_Table texts;
-    Recording_Dialog_Service dialogs;
-    Row_Clipboard clipboard;
-    App_Context ctx{ws, texts, dialogs, clipboard};
+    std::unique_ptr<test::Test_App> app;
 
 private slots:
     void init() {
-        home = std::make_unique<test::Temp_Dir>();
-        ws = Workspace{};
-        ws.Exe_Dir = home->path();
-        ws.Master_Dir = home->path() / "MASTER";
-        ws.Conf_Dir = home->path() / "PROJECTS" / "Ship1";
-        std::filesystem::create_directories(ws.Conf_Dir / "bin");
-        Set_Files(ws);
-        texts.Load_Default_Texts();
-        dialogs.Clear();
+        app = std::make_unique<test::Test_App>();
+        app->Open_Conf("Ship1");
     }
 
     void access_window_proposes_positions_and_saves_only_checked_rules() {
-        TFNMEA_0183_Set_Access2 w(ctx);
+        TFNMEA_0183_Set_Access2 w(app->ctx);
         w.show();
         auto* grid = w.findChild<Grid_View*>("ASG");
         Grid_Model& model = grid->Model();
@@ -89,37 +78,37 @@ private slots:
 
         QVERIFY(model.setData(model.Cell_Index(1, Col_Position), "2000", Qt::EditRole));
         Click(w, "Btn_OK");
-        QCOMPARE(dialogs.Texts(Box_Kind::Error),
+        QCOMPARE(app->dialogs.Texts(Box_Kind::Error),
                  std::vector<std::string>{"Error row 1!! Position Must be Between 0 and 1999"});
-        QVERIFY(!std::filesystem::exists(ws.File_NMEA_Access));
+        QVERIFY(!std::filesystem::exists(app->ws.File_NMEA_Access));
         QVERIFY(w.isVisible());
 
         QVERIFY(model.setData(model.Cell_Index(1, Col_Position), "1999", Qt::EditRole));
         Click(w, "Btn_OK");
         QCOMPARE(w.result(), int(QDialog::Accepted));
-        const std::string file = test::Read_All(ws.File_NMEA_Access);
+        const std::string file = test::Read_All(app->ws.File_NMEA_Access);
         QVERIFY2(file.find("Position=\"1999\"") != std::string::npos, file.c_str());
     }
 
     void a_file_that_does_not_parse_is_reported_and_the_window_stays_closed() {
-        home->Write("PROJECTS/Ship1/NMEA_0183_Set_Access.xml", "<NMEA_0183><row");
-        const std::string before = test::Read_All(ws.File_NMEA_Access);
-        TFNMEA_0183_Set_Access2 w(ctx);
+        app->home.Write("PROJECTS/Ship1/NMEA_0183_Set_Access.xml", "<NMEA_0183><row");
+        const std::string before = test::Read_All(app->ws.File_NMEA_Access);
+        TFNMEA_0183_Set_Access2 w(app->ctx);
         w.show();
-        QCOMPARE(dialogs.Texts(Box_Kind::Error).size(), std::size_t{1});
+        QCOMPARE(app->dialogs.Texts(Box_Kind::Error).size(), std::size_t{1});
         QTRY_VERIFY(!w.isVisible());
         QCOMPARE(w.result(), int(QDialog::Rejected));
-        QCOMPARE(test::Read_All(ws.File_NMEA_Access), before);
+        QCOMPARE(test::Read_All(app->ws.File_NMEA_Access), before);
     }
 
     void settings_window_checks_before_it_writes() {
-        TFParGen w(ctx);
+        TFParGen w(app->ctx);
         w.show();
         QCOMPARE(Edit(w, "E_ModbusTCPSlave_IP4")->text(), "5"); // no file: the defaults
         Edit(w, "E_ModbusTCPSlave_Port")->setText("10000");
         Click(w, "Btn_OK");
-        QCOMPARE(dialogs.Texts(Box_Kind::Error), std::vector<std::string>{texts[501]});
-        QVERIFY(!std::filesystem::exists(ws.File_ParGen));
+        QCOMPARE(app->dialogs.Texts(Box_Kind::Error), std::vector<std::string>{app->texts[501]});
+        QVERIFY(!std::filesystem::exists(app->ws.File_ParGen));
 
         Edit(w, "E_ModbusTCPSlave_Port")->setText("65535");
         w.findChild<QCheckBox*>("CB_EthConn_En_DHCP_WiFi")->setChecked(true);
@@ -127,7 +116,7 @@ private slots:
         QVERIFY(!Edit(w, "E_ModbusTCPSlave_IP1")->isEnabled());
         Click(w, "Btn_OK");
         QCOMPARE(w.result(), int(QDialog::Accepted));
-        const TParGen_Settings saved = Load_ParGen(ws.File_ParGen);
+        const TParGen_Settings saved = Load_ParGen(app->ws.File_ParGen);
         QCOMPARE(saved.Modbus_TCP_Slave_Port, "65535");
         QVERIFY(saved.Eth_Conn_DHCP_WiFi);
         QCOMPARE(saved.Modbus_TCP_Slave_IP[3], "5");
@@ -148,7 +137,7 @@ private slots:
     void dot_moves_along_the_address_chains() {
         QFETCH(QString, from);
         QFETCH(QString, to);
-        TFParGen w(ctx);
+        TFParGen w(app->ctx);
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QLineEdit* edit = w.findChild<QLineEdit*>(from);
@@ -160,41 +149,41 @@ private slots:
     }
 
     void update_window_writes_the_parameters_after_the_device_answers() {
-        ws.Last_IP = "127.0.0.5";
+        app->ws.Last_IP = "127.0.0.5";
         Stub_Echo echo;
-        TFBoot w(ctx);
+        TFBoot w(app->ctx);
         w.Set_Echo(echo);
         // A stand-in updater in the program folder, none beside the program.
-        w.Set_Exe_Folder(ws.Exe_Dir / "none");
+        w.Set_Exe_Folder(app->ws.Exe_Dir / "none");
         std::filesystem::copy_file(std::filesystem::path(VANTOREL_TEST_BIN_DIR) / "fake_updater",
-                                   ws.Exe_Dir / "Ethernet_Update");
+                                   app->ws.Exe_Dir / "Ethernet_Update");
         w.show();
         QCOMPARE(Edit(w, "E_IP4")->text(), "5");
         Click(w, "Btn_Update");
         QCOMPARE(echo.sent, 2);
         QCOMPARE(echo.last_host, "127.0.0.5");
-        QVERIFY(std::filesystem::exists(ws.Exe_Dir / "Ethernet_Update.xml"));
-        QVERIFY(std::filesystem::exists(ws.Exe_Dir / "updater-ran"));
-        QVERIFY(dialogs.Boxes().empty());
+        QVERIFY(std::filesystem::exists(app->ws.Exe_Dir / "Ethernet_Update.xml"));
+        QVERIFY(std::filesystem::exists(app->ws.Exe_Dir / "updater-ran"));
+        QVERIFY(app->dialogs.Boxes().empty());
     }
 
     void update_window_reports_an_address_it_cannot_use() {
-        ws.Last_IP = "10.0.0.9";
+        app->ws.Last_IP = "10.0.0.9";
         Stub_Echo echo;
         echo.mode = Stub_Echo::Mode::Refuse;
-        TFBoot w(ctx);
+        TFBoot w(app->ctx);
         w.Set_Echo(echo);
         w.show();
         Edit(w, "E_IP2")->setText("");
         Click(w, "Btn_Update");
-        QCOMPARE(dialogs.Texts(Box_Kind::Error), std::vector<std::string>{texts[837]});
-        QCOMPARE(ws.Last_IP, "10.0.0.9");
-        QVERIFY(!std::filesystem::exists(ws.Exe_Dir / "Ethernet_Update.xml"));
+        QCOMPARE(app->dialogs.Texts(Box_Kind::Error), std::vector<std::string>{app->texts[837]});
+        QCOMPARE(app->ws.Last_IP, "10.0.0.9");
+        QVERIFY(!std::filesystem::exists(app->ws.Exe_Dir / "Ethernet_Update.xml"));
     }
 
     void template_cell_opens_the_editor_and_takes_its_text_on_ok() {
-        TFMQTT_Set_Topic w(ctx);
-        TFTopicTemplate editor(ctx);
+        TFMQTT_Set_Topic w(app->ctx);
+        TFTopicTemplate editor(app->ctx);
         w.Set_Template_Editor(editor);
         w.show();
         auto* grid = w.findChild<Grid_View*>("ACG_Pub");
@@ -202,7 +191,7 @@ private slots:
         w.Topics().Pub.Grid().Set_Text(1, col, "$VALUE$");
         for (const bool ok : {false, true}) {
             QTimer::singleShot(0, &editor, [&] {
-                QCOMPARE(editor.windowTitle(), To_Q(texts[1401]));
+                QCOMPARE(editor.windowTitle(), To_Q(app->texts[1401]));
                 QCOMPARE(editor.RE_TopicTemplate->toPlainText(), "$VALUE$");
                 editor.RE_TopicTemplate->setPlainText("T=$VALUE$");
                 editor.findChild<QPushButton*>(ok ? "Btn_OK" : "Btn_Cancel")->click();
@@ -230,7 +219,7 @@ private slots:
     void gsdml_name_joins_the_user_part() {
         QFETCH(QString, user);
         QFETCH(QString, name);
-        TFProfinetFileName w(ctx, nullptr, QDate(2025, 1, 14));
+        TFProfinetFileName w(app->ctx, nullptr, QDate(2025, 1, 14));
         Edit(w, "E_XML_User")->setText(user);
         Click(w, "Btn_OK");
         QCOMPARE(w.Name_File_XML, name);
@@ -238,7 +227,7 @@ private slots:
     }
 
     void ethercat_type_pick_sets_the_length_and_moves_the_positions() {
-        TFEtherCATSlave w(ctx);
+        TFEtherCATSlave w(app->ctx);
         w.show();
         Grid_Model& model = w.findChild<Grid_View*>("ASG_SlaveMaster")->Model();
         const Var_Columns& c = StM_Columns;

@@ -11,6 +11,7 @@
 #include "ui/TFTopicTemplate.h"
 #include "ui/grid/grid_view.h"
 #include "ui/recording_dialog_service.h"
+#include "ui_test_app.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -61,35 +62,22 @@ QPoint Check_Box_Centre(Grid_View& view, int row, int col) {
 class User_Driving_Test : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::Temp_Dir> home;
-    Workspace ws;
-    UI_Texts_Table texts;
-    Recording_Dialog_Service dialogs;
-    Row_Clipboard clipboard;
-    App_Context ctx{ws, texts, dialogs, clipboard};
+    std::unique_ptr<test::Test_App> app;
 
 private slots:
     void init() {
-        home = std::make_unique<test::Temp_Dir>();
-        ws = Workspace{};
-        Set_Working_Folders(ws, home->path());
-        Set_Build_Constants(ws);
-        ws.Conf_Name = "Ship1";
-        ws.Conf_Dir = ws.Projects_Dir / "Ship1";
-        std::filesystem::create_directories(ws.Conf_Dir / "bin");
-        Set_Files(ws);
-        texts.Load_Default_Texts();
-        dialogs.Clear();
+        app = std::make_unique<test::Test_App>();
+        app->Open_Conf("Ship1");
     }
 
     // The wheel over a closed baud, parity or stop-bits list scrolls the panel
     // group and leaves the value; OK then writes the file as it was.
     void wheel_over_closed_lists_scrolls_the_group_and_changes_nothing() {
-        TFParGen w(ctx);
+        TFParGen w(app->ctx);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.findChild<QPushButton*>("Btn_OK")->click();
-        const std::string saved = test::Read_All(ws.File_ParGen);
+        const std::string saved = test::Read_All(app->ws.File_ParGen);
         QVERIFY(!saved.empty());
 
         w.show();
@@ -112,8 +100,8 @@ private slots:
             QVERIFY(!list->hasFocus()); // nor does the wheel give it the focus
         }
         w.findChild<QPushButton*>("Btn_OK")->click();
-        QVERIFY(dialogs.Boxes().empty());
-        QCOMPARE(test::Read_All(ws.File_ParGen), saved);
+        QVERIFY(app->dialogs.Boxes().empty());
+        QCOMPARE(test::Read_All(app->ws.File_ParGen), saved);
 
         // A list the user is working in (it has the focus) takes the wheel.
         w.show();
@@ -136,14 +124,14 @@ private slots:
         const std::string name(40, 'n');
         TParGen_Settings s;
         s.Eth_Conn_Device_Name = name;
-        Save_ParGen(s, ws.File_ParGen);
-        TFParGen w(ctx);
+        Save_ParGen(s, app->ws.File_ParGen);
+        TFParGen w(app->ctx);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         auto* edit = w.findChild<QLineEdit*>("E_EthConn_Device_Name");
         QCOMPARE(edit->text().size(), qsizetype(40));
         w.findChild<QPushButton*>("Btn_OK")->click();
-        QCOMPARE(Load_ParGen(ws.File_ParGen).Eth_Conn_Device_Name, name);
+        QCOMPARE(Load_ParGen(app->ws.File_ParGen).Eth_Conn_Device_Name, name);
 
         w.show();
         edit->setText(QString(31, 'a'));
@@ -163,7 +151,7 @@ private slots:
     // Header clicks leave the current row alone, so Delete asks about the row
     // the user picked; a click on a check box makes its row current.
     void header_and_check_box_clicks_keep_or_set_the_current_row() {
-        TFNMEA_0183_Set_Access2 w(ctx);
+        TFNMEA_0183_Set_Access2 w(app->ctx);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         auto* grid = w.findChild<Grid_View*>("ASG");
@@ -180,37 +168,37 @@ private slots:
         QCOMPARE(grid->Table().Current_Row(), 6);
         QVERIFY(!grid->selectionModel()->isColumnSelected(Col_Sentence - 1));
 
-        dialogs.Script(Answer::No);
+        app->dialogs.Script(Answer::No);
         w.findChild<QPushButton*>("Btn_DelRow")->click();
-        QCOMPARE(dialogs.Texts(Box_Kind::Confirm).back(), texts[1039] + "6");
+        QCOMPARE(app->dialogs.Texts(Box_Kind::Confirm).back(), app->texts[1039] + "6");
 
         const bool ticked = grid->Table().Checked(4, Col_Enable);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           Check_Box_Centre(*grid, 4, Col_Enable));
         QCOMPARE(grid->Table().Checked(4, Col_Enable), !ticked);
         QCOMPARE(grid->Table().Current_Row(), 4);
-        dialogs.Script(Answer::No);
+        app->dialogs.Script(Answer::No);
         w.findChild<QPushButton*>("Btn_DelRow")->click();
-        QCOMPARE(dialogs.Texts(Box_Kind::Confirm).back(), texts[1039] + "4");
+        QCOMPARE(app->dialogs.Texts(Box_Kind::Confirm).back(), app->texts[1039] + "4");
         w.reject();
     }
 
     // The row-number column's header shows its text ("N") and selects nothing.
     void row_number_column_shows_its_header() {
-        TFNMEA_0183_Set_Access2 w(ctx);
+        TFNMEA_0183_Set_Access2 w(app->ctx);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         auto* grid = w.findChild<Grid_View*>("ASG");
         QVERIFY(!grid->isCornerButtonEnabled());
-        QCOMPARE(grid->Model().Table().Text(0, 0), texts[1014]);
+        QCOMPARE(grid->Model().Table().Text(0, 0), app->texts[1014]);
         w.reject();
     }
 
     // A double click on the current template cell opens the template editor
     // and no cell editor, not even once the double-click time has passed.
     void template_double_click_leaves_no_cell_editor() {
-        TFMQTT_Set_Topic w(ctx);
-        TFTopicTemplate editor(ctx);
+        TFMQTT_Set_Topic w(app->ctx);
+        TFTopicTemplate editor(app->ctx);
         w.Set_Template_Editor(editor);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -240,7 +228,7 @@ private slots:
     // Shrunk as far as it goes, the open window still shows its list and
     // buttons side by side.
     void open_window_has_a_smallest_size_without_overlap() {
-        TFOpenConf w(ctx);
+        TFOpenConf w(app->ctx);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.size(), QSize(377, 351));

@@ -4,6 +4,7 @@
 #include "nmea/catalogue.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace vantorel::emu {
@@ -186,12 +187,12 @@ bool Converter::Apply(const Rule& rule, const Sentence& s) {
     double number = 0;
     std::string_view text;
     if (is_number) {
-        const auto read = Read_Number(raw, rule.place.part);
-        if (!read) {
+        const double read = Read_Number(raw, rule.place.part);
+        if (std::isnan(read)) {
             ++counters_.bad_values;
             return true;
         }
-        number = Post_Operate(*read, rule.post_op);
+        number = Post_Operate(read, rule.post_op);
         Encode_Number(number, rule.format, rule.swaps, out);
     } else {
         text = raw.substr(0, out.size());

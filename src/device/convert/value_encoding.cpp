@@ -15,7 +15,9 @@ bool Contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
 
-std::optional<double> Number(std::string_view text) {
+constexpr double None = std::numeric_limits<double>::quiet_NaN();
+
+double Number(std::string_view text) {
     if (!text.empty() && text[0] == '+')
         text.remove_prefix(1);
     // Most fields are a few digits with a point: their digits as a whole
@@ -36,11 +38,11 @@ std::optional<double> Number(std::string_view text) {
         } else if (c == '.' && decimals < 0) {
             decimals = 0;
         } else {
-            return std::nullopt;
+            return None;
         }
     }
     if (count == 0)
-        return std::nullopt;
+        return None;
     if (count <= 15) {
         const double v = static_cast<double>(digits) / Powers[decimals < 0 ? 0 : decimals];
         return negative ? -v : v;
@@ -49,32 +51,34 @@ std::optional<double> Number(std::string_view text) {
     const auto* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, v, std::chars_format::fixed);
     if (ec != std::errc() || ptr != end || !std::isfinite(v))
-        return std::nullopt;
+        return None;
     return v;
 }
 
-std::optional<double> Digits(std::string_view text) {
+double Digits(std::string_view text) {
     if (text.empty())
-        return std::nullopt;
+        return None;
     double v = 0;
     for (char c : text) {
         if (c < '0' || c > '9')
-            return std::nullopt;
+            return None;
         v = v * 10 + (c - '0');
     }
     return v;
 }
 
-// Two digits of a hhmmss or ddmmyy field.
-std::optional<double> Pair(std::string_view text, std::size_t at) {
-    const auto point = text.find('.');
-    const auto whole = text.substr(0, point);
-    if (whole.size() < 6)
-        return std::nullopt;
-    return Digits(whole.substr(at, 2));
+// Two digits of a hhmmss or ddmmyy field, whose whole part has six digits at
+// least.
+double Pair(std::string_view text, std::size_t at) {
+    if (text.size() < 6)
+        return None;
+    for (std::size_t i = 0; i < 6; ++i)
+        if (text[i] == '.')
+            return None;
+    return Digits(text.substr(at, 2));
 }
 
-std::optional<double> Number_Part(std::string_view text, Field_Part part) {
+double Number_Part(std::string_view text, Field_Part part) {
     switch (part) {
     case Field_Part::Whole:
         return Number(text);
@@ -87,14 +91,12 @@ std::optional<double> Number_Part(std::string_view text, Field_Part part) {
     case Field_Part::Seconds:
         return Pair(text, 4);
     case Field_Part::Year: {
-        const auto yy = Pair(text, 4);
-        if (!yy)
-            return yy;
-        return *yy + (*yy < 80 ? 2000 : 1900);
+        const double yy = Pair(text, 4);
+        return yy + (yy < 80 ? 2000 : 1900);
     }
     case Field_Part::Fraction: {
-        if (!Pair(text, 0))
-            return std::nullopt;
+        if (std::isnan(Pair(text, 0)))
+            return None;
         const auto point = text.find('.');
         if (point == std::string_view::npos || point + 1 == text.size())
             return 0.0;
@@ -102,23 +104,33 @@ std::optional<double> Number_Part(std::string_view text, Field_Part part) {
     }
     case Field_Part::Degrees:
     case Field_Part::Angle_Minutes: {
-        const auto v = Number(text);
-        if (!v)
-            return v;
-        const double degrees = std::trunc(*v / 100);
-        return part == Field_Part::Degrees ? degrees : *v - degrees * 100;
+        const double v = Number(text);
+        const double degrees = std::trunc(v / 100);
+        return part == Field_Part::Degrees ? degrees : v - degrees * 100;
     }
     case Field_Part::Hex: {
         std::uint32_t v = 0;
         const auto* end = text.data() + text.size();
         const auto [ptr, ec] = std::from_chars(text.data(), end, v, 16);
         if (text.empty() || ec != std::errc() || ptr != end)
-            return std::nullopt;
+            return None;
         return static_cast<double>(v);
     }
     }
-    return std::nullopt;
+    return None;
 }
+
+// The signed low and unsigned high limit of a whole number of n bytes. The
+// value passes through a signed 64-bit integer, so eight bytes stop below
+// 2^63 (the largest double under it).
+constexpr auto Whole_Limits = [] {
+    std::array<std::pair<double, double>, 9> limits{};
+    for (int n = 1; n < 8; ++n)
+        limits[n] = {-static_cast<double>(std::uint64_t{1} << (8 * n - 1)),
+                     static_cast<double>((std::uint64_t{1} << (8 * n)) - 1)};
+    limits[8] = {-0x1p63, 0x1p63 - 1024};
+    return limits;
+}();
 
 void Swap(std::span<std::uint8_t> bytes, std::uint8_t swaps) {
     if (swaps & 1)
@@ -146,10 +158,8 @@ Field_Format Format_Of(std::string_view field_text, int dimension) {
     return {dimension == 4 ? Value_Kind::Float : Value_Kind::Character, dimension};
 }
 
-std::optional<double> Read_Number(std::string_view text, Field_Part part) {
-    if (text.empty())
-        return std::nullopt;
-    return Number_Part(text, part);
+double Read_Number(std::string_view text, Field_Part part) {
+    return text.empty() ? None : Number_Part(text, part);
 }
 
 double Post_Operate(double v, int post_op) {
@@ -177,13 +187,14 @@ void Encode_Number(double number, Field_Format format, std::uint8_t swaps,
     } else {
         // Rounded, then held within what the width can carry signed or not;
         // the low-order bytes of the two's complement are stored.
-        const int bits = 8 * static_cast<int>(out.size());
-        const double low = -std::ldexp(1.0, bits - 1);
-        const double high = std::ldexp(1.0, bits) - 1;
+        const auto& [low, high] = Whole_Limits[std::min<std::size_t>(out.size(), 8)];
         const double v = std::clamp(std::round(number), low, high);
         const auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(v));
-        for (std::size_t i = 0; i < out.size(); ++i)
-            out[i] = static_cast<std::uint8_t>(whole >> (8 * (out.size() - 1 - i)));
+        const std::uint8_t sign = v < 0 ? 0xFF : 0;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            const std::size_t shift = 8 * (out.size() - 1 - i);
+            out[i] = shift < 64 ? static_cast<std::uint8_t>(whole >> shift) : sign;
+        }
     }
     Swap(out, swaps);
 }

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,9 +35,10 @@ Field_Format Format_Of(std::string_view field_text, int dimension);
 // A value read back from the data array: a number, or the characters.
 using Value = std::variant<double, std::string>;
 
-// The number a field's text (or the part of it) stands for; nothing when the
-// text is empty or no such number.
-std::optional<double> Read_Number(std::string_view text, Field_Part part);
+// The number a field's text (or the part of it) stands for; NaN, which no
+// text reads as, when the text is empty or no such number. A plain double,
+// as this runs for every value of every sentence.
+double Read_Number(std::string_view text, Field_Part part);
 
 // Applies a post-operation code (0..8) to a number; other codes leave it.
 double Post_Operate(double number, int post_op);
