@@ -34,7 +34,6 @@ TFAbout::TFAbout(App_Context& ctx, QWidget* parent)
     setModal(true);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(12, 12, 112, 112);
-    Image2->setPixmap(QIcon(QStringLiteral(":/pictures/logo.svg")).pixmap(QSize(112, 112)));
 
     QLabel* product = Label(this, "Label1", {136, 12, 280, 18}, Text_Of(build::Product_Name));
     QFont bold = product->font();
@@ -63,6 +62,9 @@ TFAbout::TFAbout(App_Context& ctx, QWidget* parent)
 }
 
 void TFAbout::showEvent(QShowEvent* event) {
+    // The logo is drawn from its SVG at the first showing, not at the start.
+    if (Image2->pixmap().isNull())
+        Image2->setPixmap(QIcon(QStringLiteral(":/pictures/logo.svg")).pixmap(QSize(112, 112)));
     Image2->show();
     Label4->show();
     Label2->setText(To_Q(Ctx.ws.SW_Desc));

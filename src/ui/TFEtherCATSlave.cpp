@@ -56,6 +56,13 @@ TFEtherCATSlave::TFEtherCATSlave(App_Context& ctx, QWidget* parent)
     ASG_MasterSlave->Refresh();
 }
 
+// The views read the table while the window closes, and the table goes
+// before the base class closes the window.
+TFEtherCATSlave::~TFEtherCATSlave() {
+    delete ASG_SlaveMaster;
+    delete ASG_MasterSlave;
+}
+
 void TFEtherCATSlave::Set_Lang() {
     setWindowTitle(Ctx.Text(1500));
     L_SW_Desc->setText(Ctx.Text(1501));

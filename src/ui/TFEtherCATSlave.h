@@ -16,6 +16,7 @@ class TFEtherCATSlave : public Step_Window {
     Q_OBJECT
 public:
     explicit TFEtherCATSlave(App_Context& ctx, QWidget* parent = nullptr);
+    ~TFEtherCATSlave() override;
 
     void Set_Lang() override;
 

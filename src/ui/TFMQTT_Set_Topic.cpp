@@ -56,6 +56,13 @@ TFMQTT_Set_Topic::TFMQTT_Set_Topic(App_Context& ctx, QWidget* parent)
     Set_Lang();
 }
 
+// The views read the table while the window closes, and the table goes
+// before the base class closes the window.
+TFMQTT_Set_Topic::~TFMQTT_Set_Topic() {
+    delete ACG_Pub;
+    delete ACG_Sub;
+}
+
 void TFMQTT_Set_Topic::Set_Lang() {
     setWindowTitle(Ctx.Text(1300));
     L_SW_Desc->setText(Ctx.Text(1301));

@@ -17,6 +17,7 @@ class TFMQTT_Set_Topic : public Step_Window {
     Q_OBJECT
 public:
     explicit TFMQTT_Set_Topic(App_Context& ctx, QWidget* parent = nullptr);
+    ~TFMQTT_Set_Topic() override;
 
     void Set_Lang() override;
 

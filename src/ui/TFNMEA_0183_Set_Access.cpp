@@ -43,6 +43,12 @@ TFNMEA_0183_Set_Access::TFNMEA_0183_Set_Access(App_Context& ctx, QWidget* parent
     Set_Lang();
 }
 
+// The views read the table while the window closes, and the table goes
+// before the base class closes the window.
+TFNMEA_0183_Set_Access::~TFNMEA_0183_Set_Access() {
+    delete sga;
+}
+
 void TFNMEA_0183_Set_Access::Set_Lang() {
     setWindowTitle(Ctx.Text(600));
     L_SW_Desc->setText(Ctx.Text(601));

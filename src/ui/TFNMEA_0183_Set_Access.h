@@ -14,6 +14,7 @@ class TFNMEA_0183_Set_Access : public Step_Window {
     Q_OBJECT
 public:
     explicit TFNMEA_0183_Set_Access(App_Context& ctx, QWidget* parent = nullptr);
+    ~TFNMEA_0183_Set_Access() override;
 
     void Set_Lang() override;
 

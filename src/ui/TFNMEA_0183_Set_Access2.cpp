@@ -52,6 +52,12 @@ TFNMEA_0183_Set_Access2::TFNMEA_0183_Set_Access2(App_Context& ctx, QWidget* pare
     Set_Lang();
 }
 
+// The views read the table while the window closes, and the table goes
+// before the base class closes the window.
+TFNMEA_0183_Set_Access2::~TFNMEA_0183_Set_Access2() {
+    delete ASG;
+}
+
 void TFNMEA_0183_Set_Access2::Set_Lang() {
     setWindowTitle(Ctx.Text(1000));
     L_SW_Desc->setText(Ctx.Text(1001));

@@ -16,7 +16,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <stdexcept>
+#include <utility>
 
 namespace vantorel::ui {
 
@@ -83,13 +83,20 @@ Par_Row_Widgets Build_Row(const Par_Row& row, QWidget* content) {
     return w;
 }
 
+// Shows or hides a control. One that is not hidden is left alone: it shows
+// with its panel, and showing it now would polish it ahead of time.
+void Set_Shown(QWidget& w, bool shown) {
+    if (w.isHidden() == shown)
+        w.setVisible(shown);
+}
+
 // Puts a row's widgets at its place.
 void Place_Row(const Par_Row& row, Par_Row_Widgets& w, const Row_Place& place) {
     const int input_top = Input_Top(row.kind, place.top);
     const int input_height = Input_Height(row.kind);
     if (w.label != nullptr) {
         w.label->setGeometry(Label_Left, place.top, Label_Width, par_layout::Check_Height);
-        w.label->setVisible(place.visible);
+        Set_Shown(*w.label, place.visible);
     }
     if (QWidget* input = w.Input()) {
         if (w.box != nullptr)
@@ -98,19 +105,19 @@ void Place_Row(const Par_Row& row, Par_Row_Widgets& w, const Row_Place& place) {
                                input_height);
         else
             input->setGeometry(Input_Left, input_top, Input_Width, input_height);
-        input->setVisible(place.visible);
+        Set_Shown(*input, place.visible);
         input->setEnabled(place.enabled);
     }
     const int octet_top = Input_Top(Row_Kind::Octets, place.top);
     for (std::size_t i = 0; i < w.octets.size() && w.octets[i] != nullptr; ++i) {
         const int left = Input_Left + Octet_Step * static_cast<int>(i);
         w.octets[i]->setGeometry(left, octet_top, Octet_Width, par_layout::Edit_Height);
-        w.octets[i]->setVisible(place.visible);
+        Set_Shown(*w.octets[i], place.visible);
         w.octets[i]->setEnabled(place.octets_enabled);
         if (i > 0) {
             w.dots[i - 1]->setGeometry(left - (Octet_Step - Octet_Width), octet_top,
                                        Octet_Step - Octet_Width, par_layout::Edit_Height);
-            w.dots[i - 1]->setVisible(place.visible);
+            Set_Shown(*w.dots[i - 1], place.visible);
         }
     }
 }
@@ -132,11 +139,22 @@ TFParGen::TFParGen(App_Context& ctx, QWidget* parent)
       CPG(new QScrollArea(Body())) {
     CPG->setObjectName(QStringLiteral("CPG"));
     CPG->setWidgetResizable(true);
-    auto* group = new QWidget;
+    // The panel group joins the scroll area at the first showing: setting it
+    // computes its size, which polishes every control of every panel under
+    // the style sheet, and that is the bulk of creating this window.
+    group_ = new QWidget(CPG->viewport());
+    group_->hide();
+    QWidget* group = group_;
     stack_ = new QVBoxLayout(group);
     stack_->setContentsMargins(0, 0, 0, 0);
     stack_->setSpacing(0);
     for (const Par_Panel_Spec& spec : Par_Panels()) {
+        // A panel the variant never shows gets no controls: its group keeps
+        // the loaded values.
+        if (!Shows_Panel(variant_, spec.group)) {
+            panels_.push_back({&spec, nullptr, nullptr, nullptr, {}});
+            continue;
+        }
         Par_Panel_Widgets p{&spec, new QWidget(group), nullptr, nullptr, {}};
         p.panel->setObjectName(Name(spec.name));
         p.title = new QToolButton(p.panel);
@@ -154,10 +172,11 @@ TFParGen::TFParGen(App_Context& ctx, QWidget* parent)
         frame->setSpacing(0);
         frame->addWidget(p.title);
         frame->addWidget(p.content, 1);
-        p.panel->hide();
         panels_.push_back(std::move(p));
     }
     for (Par_Panel_Widgets& p : panels_) {
+        if (p.panel == nullptr)
+            continue;
         connect(p.title, &QToolButton::toggled, p.panel, [&p](bool open) {
             p.content->setVisible(open);
             p.title->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
@@ -165,34 +184,41 @@ TFParGen::TFParGen(App_Context& ctx, QWidget* parent)
         });
     }
     stack_->addStretch(1);
-    CPG->setWidget(group);
     auto* layout = new QVBoxLayout(Body());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(CPG);
 
-    Limit_Typing(*Row("E_EthConn_Device_Name").edit, 31);
-    Limit_Typing(*Row("E_PROFINET_Name_Station").edit, 15);
-    Limit_Typing(*Row("E_EtherCAT_Slave_Name").edit, 15);
+    for (const auto& [name, limit] : {std::pair{"E_EthConn_Device_Name", 31},
+                                      {"E_PROFINET_Name_Station", 15},
+                                      {"E_EtherCAT_Slave_Name", 15}})
+        if (Par_Row_Widgets* w = Find_Row(name))
+            Limit_Typing(*w->edit, limit);
     for (const char* digits : {"E_EtherCAT_Slave_Revision_Number", "E_EtherCAT_Slave_Node_Address"})
-        Row(digits).edit->setValidator(
-            new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this));
+        if (Par_Row_Widgets* w = Find_Row(digits))
+            w->edit->setValidator(
+                new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this));
     // Secrets are not shown on the screen.
     for (const char* secret : {"E_MQTT_Password", "E_TLS_Client_Cert_Key_Pass"})
-        Row(secret).edit->setEchoMode(QLineEdit::Password);
-    QLineEdit* station = Row("E_PROFINET_Name_Station").edit;
-    connect(station, &QLineEdit::textEdited, station,
-            [station](const QString& text) { station->setText(text.toLower()); });
+        if (Par_Row_Widgets* w = Find_Row(secret))
+            w->edit->setEchoMode(QLineEdit::Password);
+    if (Par_Row_Widgets* w = Find_Row("E_PROFINET_Name_Station")) {
+        QLineEdit* station = w->edit;
+        connect(station, &QLineEdit::textEdited, station,
+                [station](const QString& text) { station->setText(text.toLower()); });
+    }
 
     // The boxes whose rows or neighbours change with them.
     for (const char* box :
          {"CB_RS232_Enable", "CB_RS485_1_Enable", "CB_RS485_2_Enable", "CB_MQTT_WillFlag",
           "CB_TLS_Enable", "CB_TLS_En_Server_Auth", "CB_TLS_En_Client_Auth",
           "CB_EthConn_En_DHCP_Cable", "CB_EthConn_En_DHCP_WiFi"})
-        connect(Row(box).box, &QCheckBox::toggled, this, &TFParGen::Move_GroupBoxs);
-    connect(Row("CB_ModbusSlave_Serial").list, &QComboBox::currentIndexChanged, this, [this] {
-        Order_TAB_Panels();
-        Move_GroupBoxs();
-    });
+        if (Par_Row_Widgets* w = Find_Row(box))
+            connect(w->box, &QCheckBox::toggled, this, &TFParGen::Move_GroupBoxs);
+    if (Par_Row_Widgets* w = Find_Row("CB_ModbusSlave_Serial"))
+        connect(w->list, &QComboBox::currentIndexChanged, this, [this] {
+            Order_TAB_Panels();
+            Move_GroupBoxs();
+        });
 
     Bind_Octet_Keys();
 
@@ -209,14 +235,14 @@ TFParGen::TFParGen(App_Context& ctx, QWidget* parent)
 
 TFParGen::~TFParGen() = default;
 
-Par_Row_Widgets& TFParGen::Row(std::string_view name) {
+Par_Row_Widgets* TFParGen::Find_Row(std::string_view name) {
     for (Par_Panel_Widgets& p : panels_) {
         for (std::size_t i = 0; i < p.rows.size(); ++i) {
             if (p.spec->rows[i].name == name)
-                return p.rows[i];
+                return &p.rows[i];
         }
     }
-    throw std::logic_error("no row " + std::string(name));
+    return nullptr;
 }
 
 void TFParGen::Bind_Octet_Keys() {
@@ -229,12 +255,14 @@ void TFParGen::Bind_Octet_Keys() {
     // Two chains move on with the dot; their last edit has no successor.
     const auto chain = [&](std::initializer_list<const char*> rows) {
         QLineEdit* previous = nullptr;
-        for (const char* row : rows)
-            for (QLineEdit* edit : Row(row).octets) {
-                if (previous != nullptr)
+        for (const char* row : rows) {
+            const Par_Row_Widgets* w = Find_Row(row);
+            for (QLineEdit* edit : w != nullptr ? w->octets : std::array<QLineEdit*, 4>{}) {
+                if (previous != nullptr && edit != nullptr)
                     dots->Bind(previous, edit);
                 previous = edit;
             }
+        }
     };
     chain({"E_EthConn_Pri_DNS_IP", "E_EthConn_Sec_DNS_IP"});
     chain({"E_ModbusTCPSlave_IP", "E_ModbusTCPSlave_SM", "CB_ModbusTCPSlave_En_GAT"});
@@ -277,9 +305,15 @@ void TFParGen::Order_TAB_Panels_40691() {
 }
 
 void TFParGen::Order_Panels(Par_Variant variant) {
-    const auto order = Panel_Order(variant, Row("CB_ModbusSlave_Serial").list->currentIndex());
-    for (Par_Panel_Widgets& p : panels_)
-        p.panel->hide();
+    const Par_Row_Widgets* serial = Find_Row("CB_ModbusSlave_Serial");
+    const auto order = Panel_Order(variant, serial != nullptr ? serial->list->currentIndex()
+                                                              : loaded_.Modbus_Slave.Serial_Port);
+    std::vector<bool> shown(panels_.size(), false);
+    for (const Panel_Title& t : order)
+        shown[static_cast<std::size_t>(t.panel)] = true;
+    for (std::size_t g = 0; g < panels_.size(); ++g)
+        if (panels_[g].panel != nullptr)
+            Set_Shown(*panels_[g].panel, shown[g]);
     QWidget* previous = nullptr;
     const auto chain = [&previous](QWidget* next) {
         if (previous != nullptr)
@@ -292,7 +326,6 @@ void TFParGen::Order_Panels(Par_Variant variant) {
         p.title->setText(To_Q(Panel_Title_Text(position, Ctx.texts[order[position].text])));
         stack_->removeWidget(p.panel);
         stack_->insertWidget(static_cast<int>(position), p.panel);
-        p.panel->show();
         chain(p.title);
         for (const Par_Row_Widgets& w : p.rows) {
             if (QWidget* input = w.Input())
@@ -344,6 +377,8 @@ void TFParGen::RePosition_Objects(Par_Variant variant) {
     const auto places = Lay_Out_Panels(variant, Entered_Settings());
     for (std::size_t g = 0; g < panels_.size(); ++g) {
         Par_Panel_Widgets& p = panels_[g];
+        if (p.panel == nullptr)
+            continue;
         for (std::size_t i = 0; i < p.rows.size(); ++i)
             Place_Row(p.spec->rows[i], p.rows[i], places[g].rows[i]);
         p.height = places[g].height;
@@ -378,6 +413,8 @@ void TFParGen::Set_Lang() {
 }
 
 void TFParGen::Form_Show() {
+    if (CPG->widget() == nullptr)
+        CPG->setWidget(group_);
     Load_On_Show(*this, Ctx, [this] {
         loaded_ = Load_ParGen(Ctx.ws.File_ParGen);
         Show_Settings(loaded_);

@@ -31,6 +31,7 @@ struct Par_Row_Widgets {
     QWidget* Input() const;
 };
 
+// A panel the variant never shows has no widgets: panel is null, rows empty.
 struct Par_Panel_Widgets {
     const Par_Panel_Spec* spec;
     QWidget* panel;
@@ -75,7 +76,8 @@ protected:
 private:
     void Order_Panels(Par_Variant variant);
     void RePosition_Objects(Par_Variant variant);
-    Par_Row_Widgets& Row(std::string_view name);
+    // The row's widgets; none when its panel is not built.
+    Par_Row_Widgets* Find_Row(std::string_view name);
     void Bind_Octet_Keys();
     void Btn_OKClick();
     void Show_Settings(const TParGen_Settings& s);
@@ -84,6 +86,7 @@ private:
     Par_Variant variant_;
     std::vector<Par_Panel_Widgets> panels_;
     QScrollArea* CPG;
+    QWidget* group_; // the panels, in CPG from the first showing
     QVBoxLayout* stack_;
     QPushButton* Btn_OK;
     QPushButton* Btn_Cancel;

@@ -59,6 +59,12 @@ TFTopicTemplate::TFTopicTemplate(App_Context& ctx, QWidget* parent)
     Set_Lang();
 }
 
+// The views read the table while the window closes, and the table goes
+// before the base class closes the window.
+TFTopicTemplate::~TFTopicTemplate() {
+    delete ASG_Keywords;
+}
+
 void TFTopicTemplate::Set_Lang() {
     setWindowTitle(Ctx.Text(1400));
     L_SW_Desc->setText(Ctx.Text(1402));

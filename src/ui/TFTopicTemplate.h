@@ -18,6 +18,7 @@ class TFTopicTemplate : public Step_Window {
     Q_OBJECT
 public:
     explicit TFTopicTemplate(App_Context& ctx, QWidget* parent = nullptr);
+    ~TFTopicTemplate() override;
 
     void Set_Lang() override;
 

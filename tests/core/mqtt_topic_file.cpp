@@ -129,6 +129,18 @@ TEST_F(Mqtt_File, Load_Keeps_Only_The_First_1024_Rows) {
     Load_MQTT_Topics(file, topics);
     EXPECT_EQ(Pub().Text(1024, Pub_Topic), "t1024");
     EXPECT_EQ(Pub().Used_Rows(), 1024);
+
+    // A shorter file leaves nothing of the longer one, the last row included.
+    dir.Write(
+        "MQTT_Set_Topic.xml",
+        "<MQTT_Set_Topic><MQTT_Publish><row Topic=\"only\"/></MQTT_Publish></MQTT_Set_Topic>");
+    Load_MQTT_Topics(file, topics);
+    EXPECT_EQ(Pub().Text(1, Pub_Topic), "only");
+    EXPECT_EQ(Pub().Text(1024, Pub_Topic), "");
+    EXPECT_EQ(Pub().Used_Rows(), 1);
+    Pub().Set_Text(1024, Pub_Topic, "last");
+    EXPECT_EQ(Pub().Text(1024, Pub_Topic), "last");
+    EXPECT_EQ(Pub().Text(1023, Pub_Topic), "");
 }
 
 TEST_F(Mqtt_File, Missing_File_Gives_Empty_Tables) {

@@ -128,14 +128,22 @@ private slots:
             QCOMPARE(v.Title(panels[i].toLatin1().constData()),
                      QString::number(i + 1) + ". " + Text(v, titles[i]));
         QCOMPARE(v.Tab_Order(), panels);
-        // Hidden panels keep the record's initial values all the same.
-        QCOMPARE(v.Edit("E_PROFINET_Name_Station")->text(), "devicename1");
-        QCOMPARE(v.Edit("E_PROFINET_Num_Byte")->text(), "1438");
-        QCOMPARE(v.Edit("E_EtherNetIP_TunnelPort")->text(), "44818");
-        QCOMPARE(v.Edit("E_EtherNetIP_NByte_Out")->text(), "496");
-        QCOMPARE(v.Edit("E_MQTT_Server_Port")->text(), "1883");
-        QCOMPARE(v.window->findChild<QComboBox*>("CB_ModbusSlave_Baudrate")->currentText(),
-                 "115200");
+        // A panel the variant never shows has no controls.
+        for (const Par_Panel_Spec& spec : Par_Panels())
+            QCOMPARE(v.Panel(std::string(spec.name).c_str()) != nullptr,
+                     Shows_Panel(variant, spec.group));
+        // The controls keep the record's initial values, shown or not.
+        const QList<std::pair<const char*, QString>> initial = {
+            {"E_PROFINET_Name_Station", "devicename1"},
+            {"E_PROFINET_Num_Byte", "1438"},
+            {"E_EtherNetIP_TunnelPort", "44818"},
+            {"E_EtherNetIP_NByte_Out", "496"},
+            {"E_MQTT_Server_Port", "1883"}};
+        for (const auto& [name, value] : initial)
+            if (QLineEdit* edit = v.Edit(name))
+                QCOMPARE(edit->text(), value);
+        if (auto* baud = v.window->findChild<QComboBox*>("CB_ModbusSlave_Baudrate"))
+            QCOMPARE(baud->currentText(), "115200");
     }
 
     void variant_236_numbers_on_without_the_modbus_slave_line_data() {
@@ -170,6 +178,34 @@ private slots:
         v.window->show();
         QCOMPARE(v.Shown(), (QStringList{"CP_Ethernet_Connection", "CP_Modbus_Slave", "CP_RS232",
                                          "CP_RS485_2", "CP_Ethernet"}));
+    }
+
+    void a_panel_the_line_switch_shows_has_its_texts_values_and_is_saved() {
+        Variant_Window v(Par_Variant::V236);
+        TParGen_Settings s = test::Every_Group_Changed();
+        s.Modbus_Slave.Serial_Port = 0; // the slave uses the RS232 line: no RS232 panel
+        s.RS232 = {false, 5, 2, 1};
+        Save_ParGen(s, v.app.ws.File_ParGen);
+        v.window->show();
+        QVERIFY(v.Panel("CP_RS232")->isHidden());
+        v.window->findChild<QComboBox*>("CB_ModbusSlave_Serial")->setCurrentIndex(1);
+        QVERIFY(v.Shown().contains("CP_RS232"));
+        QCOMPARE(v.Title("CP_RS232"), "3. " + Text(v, 427));
+        QVERIFY(v.Box("CB_RS232_Enable")->isVisible());
+        QCOMPARE(v.Box("CB_RS232_Enable")->text(), Text(v, 428));
+        QCOMPARE(v.Box("CB_RS232_Enable")->toolTip(), Text(v, 432));
+        QVERIFY(!v.Box("CB_RS232_Enable")->isChecked());
+        auto* baud = v.window->findChild<QComboBox*>("CB_RS232_Baud");
+        QVERIFY(baud->isVisible());
+        QCOMPARE(baud->currentIndex(), 5);
+        QCOMPARE(v.window->findChild<QComboBox*>("CB_RS232_Parity")->currentIndex(), 2);
+        v.Box("CB_RS232_Enable")->click();
+        baud->setCurrentIndex(3);
+        v.window->findChild<QPushButton*>("Btn_OK")->click();
+        QCOMPARE(v.window->result(), int(QDialog::Accepted));
+        const TParGen_Settings saved = Load_ParGen(v.app.ws.File_ParGen);
+        QCOMPARE(saved.Modbus_Slave.Serial_Port, 1);
+        QCOMPARE(saved.RS232, (TSerial_Line{true, 3, 2, 1}));
     }
 
     void mqtt_will_rows_show_and_move_the_login_rows() {
@@ -281,21 +317,35 @@ private slots:
         Save_ParGen(test::Every_Group_Changed(), v.app.ws.File_ParGen);
         const std::string written = test::Read_All(v.app.ws.File_ParGen);
         v.window->show();
-        // One control of every group, and the values the record holds.
+        // One control of every group the variant shows, and the values the
+        // record holds; the others have no controls and pass through.
+        const auto shows = [variant](Par_Group group) { return Shows_Panel(variant, group); };
         QCOMPARE(v.Edit("E_EthConn_Device_Name")->text(), "Bridge-1");
-        QCOMPARE(v.Edit("E_ModbusTCPSlave_Port")->text(), "1502");
-        QCOMPARE(v.window->findChild<QComboBox*>("CB_RS485_2_Baud")->currentText(), "38400");
-        QCOMPARE(v.Edit("E_PROFINET_Name_Station")->text(), "station-7");
-        QCOMPARE(v.window->findChild<QComboBox*>("CB_ModbusSlave_Serial")->currentIndex(), 2);
-        QCOMPARE(v.Edit("E_Ethernet_UDP_Port")->text(), "8081");
-        QCOMPARE(v.Edit("E_MQTT_Password")->text(), "secret");
-        QCOMPARE(v.window->findChild<QComboBox*>("CB_MQTT_Will_QoS")->currentIndex(), 2);
-        QCOMPARE(v.window->findChild<QPlainTextEdit*>("RE_TLS_Server_Cert")->toPlainText(),
-                 To_Q(test::Every_Group_Changed().TLS.Server_Certificate));
-        QCOMPARE(v.Edit("E_NTP_Poll_Time")->text(), "3600");
-        QCOMPARE(v.Edit("E_EtherCAT_Slave_Node_Address")->text(), "12");
-        QCOMPARE(v.Edit("E_EtherNetIP_NByte_In")->text(), "100");
-        QVERIFY(v.Box("CB_EtherNetIP_GAT")->isChecked());
+        if (shows(Par_Group::Modbus_TCP_Slave))
+            QCOMPARE(v.Edit("E_ModbusTCPSlave_Port")->text(), "1502");
+        if (shows(Par_Group::RS485_2))
+            QCOMPARE(v.window->findChild<QComboBox*>("CB_RS485_2_Baud")->currentText(), "38400");
+        if (shows(Par_Group::PROFINET))
+            QCOMPARE(v.Edit("E_PROFINET_Name_Station")->text(), "station-7");
+        if (shows(Par_Group::Modbus_Slave))
+            QCOMPARE(v.window->findChild<QComboBox*>("CB_ModbusSlave_Serial")->currentIndex(), 2);
+        if (shows(Par_Group::Ethernet))
+            QCOMPARE(v.Edit("E_Ethernet_UDP_Port")->text(), "8081");
+        if (shows(Par_Group::MQTT)) {
+            QCOMPARE(v.Edit("E_MQTT_Password")->text(), "secret");
+            QCOMPARE(v.window->findChild<QComboBox*>("CB_MQTT_Will_QoS")->currentIndex(), 2);
+        }
+        if (shows(Par_Group::TLS))
+            QCOMPARE(v.window->findChild<QPlainTextEdit*>("RE_TLS_Server_Cert")->toPlainText(),
+                     To_Q(test::Every_Group_Changed().TLS.Server_Certificate));
+        if (shows(Par_Group::NTP))
+            QCOMPARE(v.Edit("E_NTP_Poll_Time")->text(), "3600");
+        if (shows(Par_Group::EtherCAT_Slave))
+            QCOMPARE(v.Edit("E_EtherCAT_Slave_Node_Address")->text(), "12");
+        if (shows(Par_Group::EtherNetIP)) {
+            QCOMPARE(v.Edit("E_EtherNetIP_NByte_In")->text(), "100");
+            QVERIFY(v.Box("CB_EtherNetIP_GAT")->isChecked());
+        }
         v.window->findChild<QPushButton*>("Btn_OK")->click();
         QCOMPARE(v.window->result(), int(QDialog::Accepted));
         QVERIFY(v.app.dialogs.Boxes().empty());

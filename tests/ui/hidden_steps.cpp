@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(app.program.Main_Window().size(), QSize(694, 396));
         auto* pargen = app.program.Windows().FParGen;
         QVERIFY(!pargen->findChild<QWidget*>("CP_Modbus_TCP_Slave")->isHidden());
-        QVERIFY(pargen->findChild<QWidget*>("CP_MQTT")->isHidden());
+        QVERIFY(pargen->findChild<QWidget*>("CP_MQTT") == nullptr); // not this variant's
     }
 
     void every_hidden_step_opens_through_the_main_window() {
@@ -156,7 +156,8 @@ private slots:
         QCOMPARE(
             pargen->findChild<QWidget*>("CP_EtherCAT_Slave")->findChild<QToolButton*>()->text(),
             "2. EtherCAT Slave");
-        QVERIFY(pargen->findChild<QWidget*>("CP_Modbus_TCP_Slave")->isHidden());
+        QVERIFY(pargen->findChild<QWidget*>("CP_Modbus_TCP_Slave") ==
+                nullptr); // not this variant's
         QVERIFY(app.Button("Btn_MQTT_Set_Topic")->isHidden());
         QCOMPARE(app.Opened_By("Btn_Prm_Gen"), "TFParGen");
     }

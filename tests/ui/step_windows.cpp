@@ -109,6 +109,7 @@ private slots:
     void init() {
         ws.SW_Code = "SW40352";
         texts.Load_Default_Texts();
+        ctx.dev.variant = Built_Variant;
     }
 
     void captions_follow_the_text_table_data() {
@@ -125,9 +126,12 @@ private slots:
                                                                "CB_ModbusTCPSlave_En_GAT?482",
                                                                "E_ModbusTCPSlave_GAT1?483",
                                                                "CB_RS485_2_Stop_Bits?453",
-                                                               "CB_TLS_En_Client_Auth=1107",
-                                                               "E_EthConn_Sec_DNS_IP4?1139",
-                                                               "E_EtherNetIP_NByte_Out?1180"};
+                                                               "E_EthConn_Sec_DNS_IP4?1139"};
+        // Panels of other variants.
+        QTest::newRow("communication settings 584")
+            << "TFParGen/584" << 400 << QStringList{"CB_TLS_En_Client_Auth=1107"};
+        QTest::newRow("communication settings 40691")
+            << "TFParGen/40691" << 400 << QStringList{"E_EtherNetIP_NByte_Out?1180"};
         QTest::newRow("simple sentence window")
             << "TFNMEA_0183_Set_Access" << 600
             << QStringList{"L_SW_Desc=601", "Btn_PasteRow=607", "Btn_DelRow?610", "sga#1=615",
@@ -162,8 +166,12 @@ private slots:
         QFETCH(QString, window);
         QFETCH(int, title);
         QFETCH(QStringList, captions);
-        std::unique_ptr<Step_Window> w = Factories().at(window)(ctx);
-        QCOMPARE(w->objectName(), window);
+        // WINDOW/VARIANT: the window as that variant lays it out.
+        const QStringList name = window.split('/');
+        if (name.size() > 1)
+            ctx.dev.variant = *Variant_From_Name(name[1].toStdString());
+        std::unique_ptr<Step_Window> w = Factories().at(name[0])(ctx);
+        QCOMPARE(w->objectName(), name[0]);
         QCOMPARE(w->findChild<QLabel*>("L_SW_Code")->text(), "SW40352");
 
         const auto check = [&](const std::function<QString(int)>& expected) {
@@ -200,7 +208,7 @@ private slots:
         QCOMPARE(title("CP_Ethernet_Connection"), "1. Rete");
         QCOMPARE(title("CP_RS232"), "3.  RS232 "); // number and text joined as they are
         QCOMPARE(title("CP_RS485_2"), "5. " + To_Q(texts[445]));
-        QVERIFY(w.findChild<QWidget*>("CP_PROFINET")->isHidden());
+        QVERIFY(w.findChild<QWidget*>("CP_PROFINET") == nullptr); // another variant's panel
         QVERIFY(!w.findChild<QWidget*>("CP_Modbus_TCP_Slave")->isHidden());
 
         texts.Load_Default_Texts();

@@ -434,6 +434,12 @@ std::vector<Panel_Title> Panel_Order(Par_Variant variant, int modbus_slave_seria
     return order;
 }
 
+bool Shows_Panel(Par_Variant variant, Par_Group panel) {
+    const auto& order = Spec_Of(variant).order;
+    return std::any_of(order.begin(), order.end(),
+                       [panel](const Panel_Title& t) { return t.panel == panel; });
+}
+
 std::string Panel_Title_Text(std::size_t position, std::string_view text) {
     return std::to_string(position + 1) + ". " + std::string(text);
 }

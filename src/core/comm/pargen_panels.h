@@ -77,6 +77,9 @@ struct Panel_Title {
 // (modbus_slave_serial, an index into the Modbus serial port list).
 std::vector<Panel_Title> Panel_Order(Par_Variant variant, int modbus_slave_serial);
 
+// Whether the variant shows the panel, on one Modbus slave line or another.
+bool Shows_Panel(Par_Variant variant, Par_Group panel);
+
 // The title of the panel at position (from 0): number, dot, blank and the
 // text, joined without trimming.
 std::string Panel_Title_Text(std::size_t position, std::string_view text);

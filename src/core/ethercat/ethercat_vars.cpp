@@ -102,11 +102,9 @@ void Set_EtherCAT_Texts(TEtherCAT_Tables& tables, const UI_Texts_Table& texts) {
 }
 
 void Clear_Var_Table(Grid_Table& table) {
-    for (int r = 1; r < table.Row_Count(); ++r) {
-        for (int c = 1; c < table.All_Col_Count(); ++c)
-            table.Cell(r, c) = Grid_Cell{};
-        table.Add_Check(r, 1, true);
-    }
+    std::vector<Grid_Cell> row = table.Blank_Row();
+    row[0] = Grid_Cell{{}, true, true, false};
+    table.Reset_Rows(std::move(row));
     table.Number_Rows();
 }
 

@@ -158,9 +158,7 @@ void Topic_Table::Set_Header(int fixed, std::string header, std::string hint) {
 }
 
 void Topic_Table::Clear() {
-    for (int r = 1; r < grid_.Row_Count(); ++r)
-        for (int c = 1; c < grid_.All_Col_Count(); ++c)
-            grid_.Set_Text(r, c, {});
+    grid_.Reset_Rows(grid_.Blank_Row());
     grid_.Number_Rows();
 }
 

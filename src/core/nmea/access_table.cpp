@@ -79,14 +79,11 @@ void Access_Table::Set_Lang(const UI_Texts_Table& texts) {
 }
 
 void Access_Table::Reset() {
-    for (int r = 1; r <= Access_Row_Count; ++r) {
-        for (int c = 1; c < Access_Col_Count; ++c)
-            grid_.Cell(r, c) = Grid_Cell{};
-        grid_.Add_Check(r, Col_Enable, true);
-        grid_.Add_Check(r, Col_SwapAll, false);
-        grid_.Add_Check(r, Col_Swap16, false);
-        grid_.Cell(r, Col_Index).Read_Only = true;
-    }
+    std::vector<Grid_Cell> row = grid_.Blank_Row();
+    for (const int c : {Col_Enable, Col_SwapAll, Col_Swap16})
+        row[c - 1] = Grid_Cell{{}, true, c == Col_Enable, false};
+    row[Col_Index - 1].Read_Only = true;
+    grid_.Reset_Rows(std::move(row));
     grid_.Number_Rows();
 }
 

@@ -65,12 +65,10 @@ void Simple_Access_Table::Set_Lang(const UI_Texts_Table& texts) {
 }
 
 void Simple_Access_Table::Reset() {
-    for (int r = 1; r <= Access_Row_Count; ++r) {
-        for (int c = 1; c < Simple_Col_Count; ++c)
-            grid_.Cell(r, c) = Grid_Cell{};
-        grid_.Set_Text(r, Sim_Col_Enable, "Y");
-        grid_.Cell(r, Sim_Col_Index).Read_Only = true;
-    }
+    std::vector<Grid_Cell> row = grid_.Blank_Row();
+    row[Sim_Col_Enable - 1].Text = "Y";
+    row[Sim_Col_Index - 1].Read_Only = true;
+    grid_.Reset_Rows(std::move(row));
     grid_.Number_Rows();
 }
 

@@ -58,12 +58,19 @@ public:
     const Grid_Cell& Cell(int row, int col) const;
 
     const std::string& Text(int row, int col) const { return Cell(row, col).Text; }
-    void Set_Text(int row, int col, std::string text) { Cell(row, col).Text = std::move(text); }
+    void Set_Text(int row, int col, std::string text);
     bool Has_Check(int row, int col) const { return Cell(row, col).Has_Check; }
     bool Checked(int row, int col) const { return Cell(row, col).Checked; }
-    void Set_Checked(int row, int col, bool checked) { Cell(row, col).Checked = checked; }
+    void Set_Checked(int row, int col, bool checked);
     // Gives the cell a check box (string grid).
     void Add_Check(int row, int col, bool checked);
+
+    // A data row of empty cells: the cells of columns 1.., for Reset_Rows.
+    std::vector<Grid_Cell> Blank_Row() const;
+    // Every data row holds the given cells of columns 1.. afterwards; row 0
+    // and column 0 stay. A row keeps no cells of its own until one of its
+    // cells changes, so a table of a thousand unused rows stays small.
+    void Reset_Rows(std::vector<Grid_Cell> row);
 
     // Whether the user may edit the cell: not row 0 or column 0, not a
     // read-only column and not a read-only cell.
@@ -80,8 +87,13 @@ private:
     Grid_Kind kind_;
     int row_count_;
     int hidden_count_;
+    // Whether the row still reads its cells from shared_row_.
+    bool Is_Shared_Row(int row) const { return rows_[static_cast<std::size_t>(row)].empty(); }
+
     std::vector<Grid_Column> columns_;
-    std::vector<Grid_Cell> cells_;
+    std::vector<Grid_Cell> first_col_;         // column 0 of every row
+    std::vector<Grid_Cell> shared_row_;        // columns 1.. of the rows without their own
+    std::vector<std::vector<Grid_Cell>> rows_; // columns 1.. of each row, empty when shared
     int current_row_ = 1;
     int current_col_ = 1;
 };

@@ -1,5 +1,7 @@
 #include "ui/grid/grid_model.h"
 
+#include <utility>
+
 namespace vantorel::ui {
 
 namespace {
@@ -36,7 +38,7 @@ QVariant Grid_Model::data(const QModelIndex& index, int role) const {
         return {};
     const int row = Table_Row(index);
     const int col = Table_Col(index);
-    const Grid_Cell& cell = table_.Cell(row, col);
+    const Grid_Cell& cell = std::as_const(table_).Cell(row, col);
     const bool check = Is_Check_Cell(row, col);
     switch (role) {
     case Qt::DisplayRole:

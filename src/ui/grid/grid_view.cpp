@@ -94,6 +94,21 @@ void Grid_View::Auto_Size_Col(int table_col) {
     setColumnWidth(table_col - 1, width);
 }
 
+void Grid_View::updateGeometries() {
+    if (!isVisible()) {
+        geometries_pending_ = true;
+        return;
+    }
+    geometries_pending_ = false;
+    QTableView::updateGeometries();
+}
+
+void Grid_View::showEvent(QShowEvent* event) {
+    QTableView::showEvent(event);
+    if (geometries_pending_)
+        updateGeometries();
+}
+
 bool Grid_View::Jump_Next_Field() {
     int key = Key_Enter;
     vantorel::Jump_Next_Field(Table(), key, ws_.Enable_Jump_Field);

@@ -52,6 +52,8 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void updateGeometries() override;
 
 private:
     // Enter with the jump option on: moves the current cell; true when the
@@ -69,6 +71,10 @@ private:
     // once no double click followed (the view's own delay cannot be stopped
     // from here, and would open the editor behind the window's dialog).
     QTimer owned_click_edit_;
+    // Header and scroll bar geometry waits for the first showing: laying out
+    // the row header measures a hundred row numbers twice under the style
+    // sheet, on every column or row change of a view nobody sees yet.
+    bool geometries_pending_ = false;
 };
 
 // A tab page, named name, that holds only the grid.
