@@ -6,6 +6,7 @@
 #include "platform/socket_icmp_echo.h"
 #include "platform/start_program.h"
 #include "text/ip_address.h"
+#include "text/ui_texts.h"
 #include "ui/TFTry_Emulator.h"
 #include "ui/dialog_service.h"
 #include "ui/grid/octet_keys.h"
@@ -31,6 +32,9 @@ namespace vantorel::ui {
 namespace {
 
 constexpr int Client_Width = 449;
+// UI texts of the hand-over to the updater.
+constexpr int Text_Updater_Missing = 1071;
+constexpr int Text_Updater_Not_Started = 1072;
 
 template <typename W> W* Named(W* widget, const QString& name) {
     widget->setObjectName(name);
@@ -262,10 +266,9 @@ std::optional<std::filesystem::path> TFBoot::Find_Updater() const {
 void TFBoot::Run_Updater() {
     const std::optional<std::filesystem::path> updater = Find_Updater();
     if (!updater) {
-        Ctx.dialogs.Error("The updater " + Updater_Program("").string() +
-                          " was not found in the program folder " + Ctx.ws.Exe_Dir.string() +
-                          " nor beside the program in " + exe_folder_.string() +
-                          ". Nothing was sent to the device.");
+        Ctx.dialogs.Error(Format_Texts(
+            Ctx.texts[Text_Updater_Missing],
+            {Updater_Program("").string(), Ctx.ws.Exe_Dir.string(), exe_folder_.string()}));
         return;
     }
     busy_ = true;
@@ -285,8 +288,7 @@ void TFBoot::Run_Updater() {
     Btn_Update->setEnabled(true);
     busy_ = false;
     if (run == Program_Run::Not_Started)
-        Ctx.dialogs.Error("The updater " + updater->string() +
-                          " could not be started. Nothing was sent to the device.");
+        Ctx.dialogs.Error(Format_Texts(Ctx.texts[Text_Updater_Not_Started], {updater->string()}));
 }
 
 } // namespace vantorel::ui

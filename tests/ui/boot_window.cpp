@@ -224,6 +224,19 @@ private slots:
         const auto again = app->dialogs.Texts(Box_Kind::Error);
         QCOMPARE(again.size(), std::size_t(1));
         QVERIFY(again[0].find("could not be started") != std::string::npos);
+
+        // Both in the user's language.
+        app->ws.Language_Dir = VANTOREL_SOURCE_DIR "/resources/LANGUAGE";
+        app->ws.Lang_Name = "Deutsch";
+        Load_Lang(app->ws, app->texts);
+        for (const fs::path& exe : {no_updater->path(), folder.path()}) {
+            app->dialogs.Clear();
+            w->Set_Exe_Folder(exe);
+            Click(*w, "Btn_Update");
+            const auto german = app->dialogs.Texts(Box_Kind::Error);
+            QCOMPARE(german.size(), std::size_t(1));
+            QVERIFY2(german[0].find("Das Aktualisierungsprogramm ") == 0, german[0].c_str());
+        }
     }
 
     void updater_run_repaints_but_takes_no_input() {

@@ -430,6 +430,9 @@ const std::array<Default_Text, Default_Text_Count> Default_Texts = {{
     {1068, "The emulator has ended: %s"},
     {1069, "Choose an NMEA log file."},
     {1070, "The emulator %s cannot be started."},
+    {1071, "The updater %s was not found in the program folder %s nor beside the program in %s. "
+           "Nothing was sent to the device."},
+    {1072, "The updater %s could not be started. Nothing was sent to the device."},
     {1100, "TLS (Transport Layer Security)"},
     {1101, "Enable TLS"},
     {1102, "Enable/disable the Transport Layer Security"},
