@@ -1,8 +1,11 @@
 #include "ui/look.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFont>
+#include <QHash>
 #include <QPalette>
+#include <QPushButton>
 
 // The icons and pictures are compiled into the static UI library, whose
 // resource initialiser the linker would otherwise drop.
@@ -18,27 +21,58 @@ const QColor Background(248, 247, 237);
 const QColor Text_Colour(51, 51, 51);
 const QColor Disabled_Text(160, 160, 160);
 
-} // namespace
-
-QString Style_Sheet() {
-    return QStringLiteral(
-        "QDialog, QWidget#TFDiroruzuvFirmWare { background-color: rgb(248, 247, 237); }"
-        "QLabel#L_SW_Code { color: rgb(128, 128, 128); font-size: 18pt; }"
-        "QLabel#L_SW_Desc { color: rgb(128, 128, 128); font-weight: bold; }"
-        "QFrame#P_Title { border-bottom: 1px solid rgb(214, 211, 196); }"
-        "QFrame#P_Button { border-top: 1px solid rgb(214, 211, 196); }"
-        "QPushButton { background-color: rgb(255, 255, 255); color: rgb(51, 51, 51);"
-        " border: 1px solid rgb(190, 186, 170); border-radius: 3px; padding: 3px 12px;"
-        " min-width: 60px; min-height: 20px; }"
-        "QPushButton:hover { border-color: rgb(255, 128, 0); }"
-        "QPushButton:pressed { background-color: rgb(255, 128, 0); color: rgb(255, 255, 255); }"
-        "QPushButton:disabled { color: rgb(160, 160, 160); border-color: rgb(214, 211, 196); }"
-        "QCheckBox:disabled, QLabel:disabled { color: rgb(160, 160, 160); }"
-        "QPushButton[step=\"true\"] { text-align: left; padding-left: 6px; }"
-        "QPushButton[picture=\"true\"] { padding: 0px; min-width: 0px; }"
-        "QLabel[stepTitle=\"true\"] { color: rgb(128, 128, 128); font-weight: bold; }"
-        "QLabel#L_Tarvex { color: rgb(255, 128, 0); font-weight: bold; font-size: 11pt; }");
+// The rules of the widgets the look styles beyond the palette: buttons, the
+// button band and a few titles. Window backgrounds and greyed
+// captions come from the palette.
+QString Sheet_Of(const QWidget& widget) {
+    if (qobject_cast<const QPushButton*>(&widget) != nullptr)
+        return QStringLiteral(
+            "QPushButton { background-color: rgb(255, 255, 255); color: rgb(51, 51, 51);"
+            " border: 1px solid rgb(190, 186, 170); border-radius: 3px; padding: 3px 12px;"
+            " min-width: 60px; min-height: 20px; }"
+            "QPushButton:hover { border-color: rgb(255, 128, 0); }"
+            "QPushButton:pressed { background-color: rgb(255, 128, 0); color: rgb(255, 255, 255); }"
+            "QPushButton:disabled { color: rgb(160, 160, 160); border-color: rgb(214, 211, 196); }"
+            "QPushButton[step=\"true\"] { text-align: left; padding-left: 6px; }"
+            "QPushButton[picture=\"true\"] { padding: 0px; min-width: 0px; }");
+    static const QString grey_bold =
+        QStringLiteral("QLabel { color: rgb(128, 128, 128); font-weight: bold; }");
+    if (widget.property("stepTitle").toBool())
+        return grey_bold;
+    static const QHash<QString, QString> named = {
+        {QStringLiteral("L_SW_Code"),
+         QStringLiteral("QLabel { color: rgb(128, 128, 128); font-size: 18pt; }")},
+        {QStringLiteral("L_SW_Desc"), grey_bold},
+        {QStringLiteral("L_Tarvex"),
+         QStringLiteral("QLabel { color: rgb(255, 128, 0); font-weight: bold; font-size: 11pt; }")},
+        // Only the band itself: its controls get their own rules.
+        {QStringLiteral("P_Button"),
+         QStringLiteral("QFrame#P_Button { border-top: 1px solid rgb(214, 211, 196); }")},
+    };
+    return named.value(widget.objectName());
 }
+
+// Gives each widget its rules when it is first polished. One sheet set on
+// the application would make Qt keep style-sheet state for every widget of
+// every window, about 4 MiB before any window but the main one is shown, and
+// a widget's own sheet is parsed for that widget alone, so each gets only the
+// rules that select it.
+class Sheet_Giver final : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Polish && object->isWidgetType()) {
+            auto& widget = static_cast<QWidget&>(*object);
+            if (widget.styleSheet().isEmpty())
+                if (const QString sheet = Sheet_Of(widget); !sheet.isEmpty())
+                    widget.setStyleSheet(sheet);
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 void Apply_Look(QApplication& app) {
     Init_Resources();
@@ -58,7 +92,7 @@ void Apply_Look(QApplication& app) {
         palette.setColor(QPalette::Disabled, role, Disabled_Text);
     QApplication::setPalette(palette);
 
-    app.setStyleSheet(Style_Sheet());
+    app.installEventFilter(new Sheet_Giver(&app));
 }
 
 } // namespace vantorel::ui

@@ -4,7 +4,9 @@
 #include "ui_test_app.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QtTest>
 
 using namespace vantorel;
@@ -55,6 +57,40 @@ private slots:
         // The buttons sit at the right end of the band, in the order added.
         QVERIFY(window.Btn_OK->x() < window.Btn_Cancel->x());
         QVERIFY(window.Btn_Cancel->geometry().right() > 331 - 40);
+    }
+
+    // Buttons, the button band and titles get their rules; every other
+    // control keeps the plain style and only the palette's colours.
+    void the_look_styles_buttons_band_and_titles_only() {
+        test::Test_App app;
+        TFSample window(app.ctx);
+        auto* edit = new QLineEdit(window.Body());
+        auto* title = new QLabel(QStringLiteral("Step"), window.Body());
+        title->setProperty("stepTitle", true);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const auto colour = [](QWidget* w) { return w->palette().color(w->foregroundRole()); };
+        const QImage button = window.Btn_OK->grab().toImage();
+        QCOMPARE(button.pixelColor(button.width() / 2, 2), QColor(255, 255, 255));
+        QCOMPARE(button.pixelColor(0, button.height() / 2), QColor(190, 186, 170));
+        QVERIFY(window.Btn_OK->width() >= 60 && window.Btn_OK->height() >= 20);
+        QCOMPARE(colour(window.Btn_OK), QColor(51, 51, 51));
+
+        auto* desc = window.findChild<QLabel*>("L_SW_Desc");
+        QVERIFY(desc->font().bold());
+        QCOMPARE(colour(desc), QColor(128, 128, 128));
+        QCOMPARE(window.findChild<QLabel*>("L_SW_Code")->font().pointSize(), 18);
+        QVERIFY(title->font().bold());
+        QCOMPARE(colour(title), QColor(128, 128, 128));
+
+        const QImage band = window.findChild<QWidget*>("P_Button")->grab().toImage();
+        QCOMPARE(band.pixelColor(band.width() / 2, 0), QColor(214, 211, 196));
+
+        // No style-sheet state for the other controls.
+        QVERIFY(!edit->style()->inherits("QStyleSheetStyle"));
+        QVERIFY(!window.style()->inherits("QStyleSheetStyle"));
+        QCOMPARE(window.palette().color(QPalette::Window), QColor(248, 247, 237));
     }
 
     void show_logic_runs_on_every_showing_and_exec_returns_the_button() {
