@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     parser.addOptions({home, screenshot, quit_when_shown, quit_when_ready});
     parser.process(app);
 
-    vantorel::ui::Apply_Look(app);
+    vantorel::ui::Apply_Look();
     vantorel::ui::Dialog_Service dialogs;
     vantorel::Curl_Http_Get http;
     vantorel::ui::Program program(

@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    ui::Apply_Look(app);
+    ui::Apply_Look();
     ui::Dialog_Service dialogs;
     ui::Program program(fs::path(home.path().toStdString()), dialogs, [] { return false; });
     if (program.Context().ws.Lang_Name != parser.value(lang).toStdString()) {

@@ -1,10 +1,10 @@
 #include "ui/look.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QFont>
 #include <QHash>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QPushButton>
 
 // The icons and pictures are compiled into the static UI library, whose
@@ -52,30 +52,30 @@ QString Sheet_Of(const QWidget& widget) {
     return named.value(widget.objectName());
 }
 
-// Gives each widget its rules when it is first polished. One sheet set on
-// the application would make Qt keep style-sheet state for every widget of
-// every window, about 4 MiB before any window but the main one is shown, and
-// a widget's own sheet is parsed for that widget alone, so each gets only the
-// rules that select it.
-class Sheet_Giver final : public QObject {
+// The application's style: gives each widget the rules that select it when
+// the widget is first polished. One sheet set on the application would make
+// Qt keep style-sheet state for every widget of every window, about 4 MiB
+// before any window but the main one is shown. A widget's own sheet is
+// parsed for that widget alone, so each gets only its rules. Given here
+// rather than on the Polish event, the sheet's style polishes the widget once.
+class Look_Style final : public QProxyStyle {
 public:
-    using QObject::QObject;
+    using QProxyStyle::polish;
 
-    bool eventFilter(QObject* object, QEvent* event) override {
-        if (event->type() == QEvent::Polish && object->isWidgetType()) {
-            auto& widget = static_cast<QWidget&>(*object);
-            if (widget.styleSheet().isEmpty())
-                if (const QString sheet = Sheet_Of(widget); !sheet.isEmpty())
-                    widget.setStyleSheet(sheet);
-        }
-        return false;
+    void polish(QWidget* widget) override {
+        QProxyStyle::polish(widget);
+        // The sheet's style polishes through this one: its own sheet is set by then.
+        if (widget->styleSheet().isEmpty())
+            if (const QString sheet = Sheet_Of(*widget); !sheet.isEmpty())
+                widget->setStyleSheet(sheet);
     }
 };
 
 } // namespace
 
-void Apply_Look(QApplication& app) {
+void Apply_Look() {
     Init_Resources();
+    QApplication::setStyle(new Look_Style);
     QFont font;
     font.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
     font.setPointSize(8);
@@ -91,8 +91,6 @@ void Apply_Look(QApplication& app) {
          {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(QPalette::Disabled, role, Disabled_Text);
     QApplication::setPalette(palette);
-
-    app.installEventFilter(new Sheet_Giver(&app));
 }
 
 } // namespace vantorel::ui

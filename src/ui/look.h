@@ -1,11 +1,10 @@
 #pragma once
 
-class QApplication;
-
 namespace vantorel::ui {
 
-// Gives the application the common look (font, colours, the style sheet of
-// buttons and bands) and makes the icons and pictures available.
-void Apply_Look(QApplication& app);
+// Gives the application, once created, the common look (font, colours, the
+// style sheet of buttons, bands and titles) and makes the icons and pictures
+// available.
+void Apply_Look();
 
 } // namespace vantorel::ui

@@ -93,7 +93,7 @@ class Caption_Fit_Test : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { Apply_Look(*qobject_cast<QApplication*>(QCoreApplication::instance())); }
+    void initTestCase() { Apply_Look(); }
 
     void every_caption_fits_in_every_shipped_language_data() {
         QTest::addColumn<QString>("language");

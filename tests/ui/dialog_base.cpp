@@ -124,7 +124,7 @@ private slots:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    Apply_Look(app);
+    Apply_Look();
     Dialog_Base_Test test;
     return QTest::qExec(&test, argc, argv);
 }

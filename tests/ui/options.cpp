@@ -316,7 +316,7 @@ private slots:
 int main(int argc, char** argv) {
     qputenv("VANTOREL_MAKER_URL", "http://127.0.0.1:9");
     QApplication app(argc, argv);
-    Apply_Look(app);
+    Apply_Look();
     Options_Test test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -172,7 +172,7 @@ private slots:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    Apply_Look(app);
+    Apply_Look();
     Projects_Test test;
     return QTest::qExec(&test, argc, argv);
 }
