@@ -22,8 +22,8 @@ const QColor Text_Colour(51, 51, 51);
 const QColor Disabled_Text(160, 160, 160);
 
 // The rules of the widgets the look styles beyond the palette: buttons, the
-// button band and a few titles. Window backgrounds and greyed
-// captions come from the palette.
+// button band and a few titles. Window backgrounds and greyed captions come
+// from the palette.
 QString Sheet_Of(const QWidget& widget) {
     if (qobject_cast<const QPushButton*>(&widget) != nullptr)
         return QStringLiteral(
@@ -52,12 +52,11 @@ QString Sheet_Of(const QWidget& widget) {
     return named.value(widget.objectName());
 }
 
-// The application's style: gives each widget the rules that select it when
-// the widget is first polished. One sheet set on the application would make
-// Qt keep style-sheet state for every widget of every window, about 4 MiB
-// before any window but the main one is shown. A widget's own sheet is
-// parsed for that widget alone, so each gets only its rules. Given here
-// rather than on the Polish event, the sheet's style polishes the widget once.
+// Gives each widget the rules that select it when it is first polished. A
+// sheet set on the application would make Qt keep style-sheet state for every
+// widget of every window, opened or not. A widget's own sheet is parsed for it
+// alone, hence only its rules. Set here rather than on the Polish event, the
+// sheet's style polishes the widget once, not twice.
 class Look_Style final : public QProxyStyle {
 public:
     using QProxyStyle::polish;
