@@ -59,6 +59,11 @@ class Boot_Window_Test : public QObject {
         auto w = std::make_unique<TFBoot>(app->ctx);
         w->Set_Echo(echo);
         w->Set_Exe_Folder(no_updater->path());
+        // The check's 5 s and 400 ms pass four times as fast.
+        w->Set_Clock([start = std::chrono::steady_clock::now()] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(
+                4 * (std::chrono::steady_clock::now() - start));
+        });
         w->Form_Type = 1;
         return w;
     }
@@ -78,6 +83,7 @@ private slots:
         no_updater = std::make_unique<test::Temp_Dir>();
         echo = Fake_Echo{};
         unsetenv("FAKE_UPDATER_MS");
+        unsetenv("FAKE_UPDATER_EXIT");
     }
 
     void prefill_takes_a_remembered_address_of_four_octets() {
@@ -184,6 +190,7 @@ private slots:
             QVERIFY(w->Busy());
             QVERIFY(w->findChild<QProgressBar*>("PB_Check")->isVisible());
             QVERIFY(!w->findChild<QPushButton*>("Btn_Update")->isEnabled());
+            QVERIFY(!w->findChild<QPushButton*>("Btn_Try_Emulator")->isEnabled());
             const int sent = echo.sent;
             Click(*w, "Btn_Update");
             QCOMPARE(echo.sent, sent);
@@ -202,6 +209,53 @@ private slots:
         QVERIFY(!fs::exists(Param_File()));
         QVERIFY(!fs::exists(Ran_Marker()));
         QVERIFY(!w->findChild<QProgressBar*>("PB_Check")->isVisible());
+        QVERIFY(w->findChild<QPushButton*>("Btn_Try_Emulator")->isEnabled());
+    }
+
+    // An updater that dies or ends with a status it does not document leaves
+    // no window behind: the user is told that the device may hold part of the
+    // update. Its documented outcomes it shows itself.
+    void updater_ending_unexpectedly_is_reported_data() {
+        QTest::addColumn<QString>("exit");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("german");
+        QTest::newRow("segmentation fault")
+            << "SEGV" << "The updater ended unexpectedly (signal SIGSEGV). The device may hold "
+                         "only part of the update. Run the update again."
+            << "Das Aktualisierungsprogramm wurde unerwartet beendet (Signal SIGSEGV).";
+        QTest::newRow("undocumented status")
+            << "9" << "The updater ended unexpectedly (exit status 9). The device may hold only "
+                      "part of the update. Run the update again."
+            << "Das Aktualisierungsprogramm wurde unerwartet beendet (Exit-Status 9).";
+        for (const char* documented : {"0", "1", "2", "3", "4"})
+            QTest::newRow(documented) << documented << QString() << QString();
+    }
+    void updater_ending_unexpectedly_is_reported() {
+        QFETCH(QString, exit);
+        QFETCH(QString, english);
+        QFETCH(QString, german);
+        Install_Fake_Updater();
+        setenv("FAKE_UPDATER_EXIT", exit.toUtf8().constData(), 1);
+        app->ws.Last_IP = "127.0.0.1";
+        auto w = Window();
+        w->show();
+        Click(*w, "Btn_Update");
+        QVERIFY(fs::exists(Ran_Marker()));
+        const auto errors = app->dialogs.Texts(Box_Kind::Error);
+        if (english.isEmpty()) {
+            QVERIFY(app->dialogs.Boxes().empty());
+            return;
+        }
+        QCOMPARE(errors, std::vector<std::string>{english.toStdString()});
+
+        app->ws.Language_Dir = VANTOREL_SOURCE_DIR "/resources/LANGUAGE";
+        app->ws.Lang_Name = "Deutsch";
+        Load_Lang(app->ws, app->texts);
+        app->dialogs.Clear();
+        Click(*w, "Btn_Update");
+        const auto again = app->dialogs.Texts(Box_Kind::Error);
+        QCOMPARE(again.size(), std::size_t(1));
+        QVERIFY2(again[0].find(german.toStdString()) == 0, again[0].c_str());
     }
 
     void missing_or_unusable_updater_is_reported() {
