@@ -122,7 +122,8 @@ private:
     Clock::duration First_Wait() const {
         if (srtt_us_ < 0)
             return options_.min_wait;
-        const std::chrono::microseconds wait(static_cast<std::int64_t>(srtt_us_ + 4 * rttvar_us_));
+        const std::chrono::microseconds wait(
+            static_cast<std::int64_t>(srtt_us_ + std::max(4 * rttvar_us_, srtt_us_)));
         return std::clamp<Clock::duration>(wait, options_.min_wait,
                                            std::max(options_.min_wait, options_.max_wait));
     }
@@ -142,9 +143,20 @@ private:
         t.spent += t.wait;
         if (t.spent >= Budget())
             return false;
-        t.wait = std::min<Clock::duration>(t.wait * 2,
-                                           std::max<Clock::duration>(options_.max_wait, t.wait));
+        t.wait =
+            std::min<Clock::duration>(t.wait * 2, std::max<Clock::duration>(Max_Wait(), t.wait));
         return true;
+    }
+
+    // Until the device first answers, nothing is known of the path and each
+    // sending is a fresh chance: the wait grows to a twentieth of the
+    // no-answer time only, so that a lossy path gets some twenty tries.
+    Clock::duration Max_Wait() const {
+        if (result_.answered)
+            return options_.max_wait;
+        return std::max<Clock::duration>(
+            options_.min_wait,
+            std::min<Clock::duration>(options_.max_wait, options_.no_answer / 20));
     }
 
     // A reply to a request or chunk: its round trip is measured when it was

@@ -28,9 +28,11 @@ public:
 
 struct Transfer_Options {
     // A request or chunk waits for its reply as long as replies take on the
-    // path (the smoothed round trip plus four times its variation), at least
-    // min_wait and at most max_wait; each of its time-outs doubles its wait,
-    // up to max_wait, and it is sent again.
+    // path (the smoothed round trip plus the larger of four times its
+    // variation and itself, so that answers to later chunks can ask for a
+    // re-send before the time-out does), at least min_wait and at most
+    // max_wait; each of its time-outs doubles its wait, up to max_wait, and it
+    // is sent again.
     std::chrono::milliseconds min_wait{20};
     std::chrono::milliseconds max_wait{250};
     // The time-outs one request or chunk may add up to before the transfer is

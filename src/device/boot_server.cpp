@@ -52,7 +52,8 @@ int Boot_Socket(int port) {
 } // namespace
 
 boot::Verdict Emulator_Store::Apply(const boot::Session_Info& info,
-                                    std::span<const std::uint8_t> file, const boot::Css_Write& css) {
+                                    std::span<const std::uint8_t> file,
+                                    const boot::Css_Write& css) {
     if (info.bank_type == 2) {
         const auto check =
             Check_Image(std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
@@ -85,13 +86,13 @@ void Emulator_Store::Run() {
 
 Boot_Server::Boot_Server(int port, Reactor& reactor, Emulator_Store& store, std::FILE* info)
     : reactor_(reactor), receiver_(store), fd_(Boot_Socket(port)) {
-    receiver_.Set_Refusal_Listener([info](const boot::Message& request, const boot::Message& reply) {
+    receiver_.Set_Refusal_Listener([info](const boot::Message& request,
+                                          const boot::Message& reply) {
         std::string reason = boot::Status_Text(reply.status);
         if (reply.reason != boot::Reason::None && reply.reason != boot::Reason_Of(reply.status))
             reason += std::string(" (") + boot::Reason_Text(reply.reason) + ")";
         if (request.type == boot::Type::Start)
-            std::fprintf(info,
-                         "boot: session %u refused, %s (bank type %u at 0x%X, %u bytes)\n",
+            std::fprintf(info, "boot: session %u refused, %s (bank type %u at 0x%X, %u bytes)\n",
                          request.session, reason.c_str(), request.bank_type, request.address,
                          request.size);
         else

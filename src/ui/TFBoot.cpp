@@ -313,9 +313,9 @@ void TFBoot::Run_Updater() {
         // A crash leaves no window of the updater behind to say what happened.
         if (WIFSIGNALED(status)) {
             const char* name = sigabbrev_np(WTERMSIG(status));
-            Ctx.dialogs.Error(Format_Texts(Ctx.texts[Text_Updater_Killed],
-                                           {name != nullptr ? std::string("SIG") + name
-                                                            : std::to_string(WTERMSIG(status))}));
+            Ctx.dialogs.Error(Format_Texts(
+                Ctx.texts[Text_Updater_Killed],
+                {name != nullptr ? std::string("SIG") + name : std::to_string(WTERMSIG(status))}));
         } else if (WIFEXITED(status) && WEXITSTATUS(status) > Last_Updater_Exit) {
             Ctx.dialogs.Error(Format_Texts(Ctx.texts[Text_Updater_Strange_Exit],
                                            {std::to_string(WEXITSTATUS(status))}));

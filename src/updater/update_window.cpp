@@ -97,11 +97,11 @@ void Update_Window::Finished(const Run_Outcome& outcome) {
     L_Phase->clear();
     L_Result->setText(QString::fromStdString(outcome.summary));
     // Written but not started is neither a success nor a failure.
-    L_Result->setStyleSheet(
-        outcome.exit_code == Exit_Confirmed ? QStringLiteral("font-weight: bold; color: rgb(0, 128, 0);")
-        : outcome.exit_code == Exit_Run_Unacknowledged
-            ? QStringLiteral("font-weight: bold; color: rgb(176, 96, 0);")
-            : QStringLiteral("font-weight: bold; color: rgb(192, 0, 0);"));
+    L_Result->setStyleSheet(outcome.exit_code == Exit_Confirmed
+                                ? QStringLiteral("font-weight: bold; color: rgb(0, 128, 0);")
+                            : outcome.exit_code == Exit_Run_Unacknowledged
+                                ? QStringLiteral("font-weight: bold; color: rgb(176, 96, 0);")
+                                : QStringLiteral("font-weight: bold; color: rgb(192, 0, 0);"));
     Btn_Close->setEnabled(true);
     Btn_Close->setFocus();
     if (outcome.exit_code == Exit_Confirmed)

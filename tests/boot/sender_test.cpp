@@ -104,8 +104,8 @@ TEST_F(Sender_Test, SilentDeviceIsGivenUpAfterTheNoAnswerTime) {
     EXPECT_EQ(r.outcome, Transfer_Result::Outcome::No_Answer);
     EXPECT_FALSE(r.answered);
     EXPECT_EQ(r.Text(), "the device does not answer");
-    // 20 ms doubling to 250 ms: 11 sendings in 2 s.
-    EXPECT_EQ(silent.sent, 11);
+    // 20 ms doubling to 100 ms while nothing has come back: 22 sendings in 2 s.
+    EXPECT_EQ(silent.sent, 22);
     EXPECT_GE(took, options.no_answer);
     EXPECT_LT(took, options.no_answer + options.max_wait);
 }

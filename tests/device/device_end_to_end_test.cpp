@@ -266,7 +266,9 @@ TEST(DeviceEndToEnd, BadImageIsRefusedAndTheConfigurationStays) {
     EXPECT_FALSE(device.Wait_For("boot: image refused, the image's checksum is wrong").empty())
         << device.Output();
     EXPECT_FALSE(
-        device.Wait_For(R"(boot: file of session \d+ refused, the device could not store the file \(bad checksum\))")
+        device
+            .Wait_For(
+                R"(boot: file of session \d+ refused, the device could not store the file \(bad checksum\))")
             .empty())
         << device.Output();
 

@@ -220,12 +220,14 @@ private slots:
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("german");
         QTest::newRow("segmentation fault")
-            << "SEGV" << "The updater ended unexpectedly (signal SIGSEGV). The device may hold "
-                         "only part of the update. Run the update again."
+            << "SEGV"
+            << "The updater ended unexpectedly (signal SIGSEGV). The device may hold "
+               "only part of the update. Run the update again."
             << "Das Aktualisierungsprogramm wurde unerwartet beendet (Signal SIGSEGV).";
         QTest::newRow("undocumented status")
-            << "9" << "The updater ended unexpectedly (exit status 9). The device may hold only "
-                      "part of the update. Run the update again."
+            << "9"
+            << "The updater ended unexpectedly (exit status 9). The device may hold only "
+               "part of the update. Run the update again."
             << "Das Aktualisierungsprogramm wurde unerwartet beendet (Exit-Status 9).";
         for (const char* documented : {"0", "1", "2", "3", "4"})
             QTest::newRow(documented) << documented << QString() << QString();

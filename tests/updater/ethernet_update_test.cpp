@@ -146,9 +146,9 @@ TEST_F(Ethernet_Update, SilentDeviceFailsOnBothPortsWithinBoundedTime) {
     ASSERT_EQ(r.notes.size(), 1u);
     EXPECT_EQ(r.notes[0], "No answer on port " + std::to_string(first.Port()) + ", trying port " +
                               std::to_string(second.Port()));
-    // 2 ms doubling to 25 ms: 11 sendings in 200 ms, on each port.
-    EXPECT_EQ(first.Datagrams(), 11);
-    EXPECT_EQ(second.Datagrams(), 11);
+    // 2 ms doubling to 10 ms while nothing has come back: 22 sendings in 200 ms, on each port.
+    EXPECT_EQ(first.Datagrams(), 22);
+    EXPECT_EQ(second.Datagrams(), 22);
     EXPECT_GE(took, 400ms);
     EXPECT_LT(took, 2s);
 }

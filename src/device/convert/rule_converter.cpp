@@ -101,7 +101,8 @@ Image_Check Check_Image(std::string_view bytes) {
                     std::to_string(computed) + ")",
                 Image_Check::Fault::Checksum};
     if (bank::Get(image.data(), bank::Rule_Count, 4) > bank::Item_Slots)
-        return {std::nullopt, "the image's rule count is beyond " + std::to_string(bank::Item_Slots),
+        return {std::nullopt,
+                "the image's rule count is beyond " + std::to_string(bank::Item_Slots),
                 Image_Check::Fault::Content};
     return {image, {}};
 }
