@@ -34,6 +34,7 @@ namespace vantorel::ui {
 namespace {
 
 constexpr int Client_Width = 449;
+constexpr int Check_Bar_Height = 6;
 // UI texts of the hand-over to the updater.
 constexpr int Text_Updater_Missing = 1071;
 constexpr int Text_Updater_Not_Started = 1072;
@@ -123,17 +124,12 @@ TFBoot::TFBoot(App_Context& ctx, QWidget* parent)
     });
     connect(Btn_COM_List, &QPushButton::clicked, this, &TFBoot::update_ComPort);
 
-    // Shown beside the address while the device is being looked for, in the
-    // row's free room, so that no caption gives up width to it.
-    PB_Check = Named(new QProgressBar(P_IP_Address), QStringLiteral("PB_Check"));
+    // Shown while the device is being looked for: a strip along the top of
+    // the button band, outside its layout, so that no caption gives up width
+    // to it in any language.
+    PB_Check = Named(new QProgressBar(P_Button), QStringLiteral("PB_Check"));
     PB_Check->setRange(0, 0);
     PB_Check->setTextVisible(false);
-    PB_Check->setMinimumWidth(48);
-    PB_Check->setMaximumWidth(120);
-    PB_Check->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto* ip_row = static_cast<QHBoxLayout*>(P_IP_Address->layout());
-    ip_row->addStretch(0);
-    ip_row->addWidget(PB_Check, 1);
     PB_Check->hide();
 
     Set_Client_Size(Client_Width, 69 + 40 + 2 * 44, Border::Fixed);
@@ -245,7 +241,9 @@ bool TFBoot::Check_Device(const std::string& ip) {
     // The emulator window would leave the check running unseen behind it.
     Btn_Update->setEnabled(false);
     Btn_Try_Emulator->setEnabled(false);
+    PB_Check->setGeometry(0, 0, P_Button->width(), Check_Bar_Height);
     PB_Check->show();
+    PB_Check->raise();
     Ping_Clock clock = Steady_Ping_Clock();
     clock.Now = clock_now_;
     // The window stays responsive while it waits for the device, so that
