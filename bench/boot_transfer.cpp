@@ -10,9 +10,10 @@
 // 34 round trips, 3.4 s, for 512 KiB with read-back; a lockstep transfer
 // needs one round trip per chunk, about 100 s).
 //
-// Measured on the 2-core build machine (Release): plain UDP 0.6 ms; no loss
-// 4 ms, with read-back 8 ms; 10 % loss 90 ms; 30 % loss with read-back 0.9 s;
-// 50 ms each way with read-back 3.6 s (limit 3.5 s).
+// Measured on the 2-core build machine (Release, while parallel builds kept
+// it at a load average of 17): plain UDP 6.3 ms; no loss 35 ms, with
+// read-back 68 ms; 10 % loss 72 ms; 30 % loss with read-back 1.8 s; 50 ms
+// each way with read-back 4.1 s, 1.19 times the window's limit of 3.4 s.
 #include "boot/message.h"
 #include "loopback_device.h"
 
