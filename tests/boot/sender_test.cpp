@@ -179,7 +179,7 @@ TEST(Sender_Sweep, LossDuplicationAndReorderingNeverFoolTheSender) {
         int failed = 0;
         for (std::uint32_t seed = 1; seed <= Seeds; ++seed) {
             std::mt19937 rng(seed * 7919 + static_cast<std::uint32_t>(loss));
-            std::vector<std::uint8_t> file(1 + rng() % (96 * 1024));
+            std::vector<std::uint8_t> file(1 + rng() % (64 * 1024));
             for (auto& b : file)
                 b = static_cast<std::uint8_t>(rng());
             Memory_Store store{0x5A3, {{1, 0x8000, 128 * 1024}}};

@@ -161,27 +161,17 @@ private slots:
     }
 
     // The update window's busy bar, shown while it looks for the device,
-    // takes no width from any caption.
-    void update_window_captions_keep_their_width_during_the_check_data() {
-        every_caption_fits_in_every_shipped_language_data();
-    }
+    // takes no width from any caption, in any shipped language.
     void update_window_captions_keep_their_width_during_the_check() {
-        QFETCH(QString, language);
         test::Temp_Dir home;
         Recording_Dialog_Service dialogs;
         Program program(home.path(), dialogs, [] { return false; });
         Workspace& ws = program.Context().ws;
         ws.Language_Dir = Shipped_Languages.toStdString();
-        ws.Lang_Name = language.toStdString();
-        Load_Lang(ws, program.Context().texts);
-        program.Main_Window().Change_Language();
         ws.Last_IP = "127.0.0.9";
         TFBoot& boot = *program.Windows().FBoot;
         Silent_Echo echo;
         boot.Set_Echo(echo);
-        boot.Form_Type = 1;
-        boot.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&boot));
         const auto widths = [&boot] {
             QList<int> w;
             for (QWidget* control : boot.findChildren<QWidget*>())
@@ -189,20 +179,28 @@ private slots:
                     w << control->width();
             return w;
         };
-        const QList<int> before = widths();
-        QList<int> during;
-        QStringList cut;
-        bool bar_shown = false;
-        QTimer::singleShot(200, &boot, [&] {
-            bar_shown = boot.findChild<QProgressBar*>("PB_Check")->isVisible();
-            during = widths();
-            cut = Cut_Captions(boot);
-            boot.reject();
-        });
-        boot.findChild<QPushButton*>("Btn_Update")->click();
-        QVERIFY(bar_shown);
-        QCOMPARE(during, before);
-        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        for (const QString& language : Shipped_Language_Names()) {
+            ws.Lang_Name = language.toStdString();
+            Load_Lang(ws, program.Context().texts);
+            program.Main_Window().Change_Language();
+            boot.Form_Type = 1;
+            boot.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&boot));
+            const QList<int> before = widths();
+            QList<int> during;
+            QStringList cut;
+            bool bar_shown = false;
+            QTimer::singleShot(50, &boot, [&] {
+                bar_shown = boot.findChild<QProgressBar*>("PB_Check")->isVisible();
+                during = widths();
+                cut = Cut_Captions(boot);
+                boot.reject();
+            });
+            boot.findChild<QPushButton*>("Btn_Update")->click();
+            QVERIFY2(bar_shown, qPrintable(language));
+            QCOMPARE(during, before);
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        }
     }
 };
 
