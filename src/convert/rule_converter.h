@@ -64,8 +64,10 @@ struct Value_Event {
 
 // A checked image, or the reason it was refused.
 struct Image_Check {
+    enum class Fault { None, Size, Checksum, Content };
     std::optional<bank::Image> image;
     std::string error;
+    Fault fault = Fault::None;
 };
 // Size and checksum of the bytes of an image file.
 Image_Check Check_Image(std::string_view bytes);

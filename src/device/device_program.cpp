@@ -97,7 +97,7 @@ Device_Program::Device_Program(const Device_Options& options, const bank::Image&
     store_ = std::make_unique<Emulator_Store>(
         protection, [this](const bank::Image& image) { Apply_Image(image); }, info_);
     boot_ = std::make_unique<Boot_Server>(options.boot_port.value_or(Default_Boot_Port), reactor_,
-                                          *store_);
+                                          *store_, info_);
     std::fprintf(info_, "boot protocol: 127.0.0.1:%d\n", boot_->Port());
     std::fprintf(info_, "Modbus TCP: %s:%d\n", options.listen.c_str(), modbus_->Port());
     std::fflush(info_);

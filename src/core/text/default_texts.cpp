@@ -756,6 +756,10 @@ const std::array<Default_Text, Default_Text_Count> Default_Texts = {{
     {1548, "Internal array Position of EtherCAT Slave Variable (read only)"},
     {1549, "Bit Start (in Internal array) of EtherCAT Slave Variable (read only)"},
     {1550, "Insert a Description of EtherCAT Slave Variable"},
+    {1551, "The updater ended unexpectedly (signal %s). The device may hold only part of the "
+           "update. Run the update again."},
+    {1552, "The updater ended unexpectedly (exit status %s). The device may hold only part of "
+           "the update. Run the update again."},
 }};
 
 } // namespace vantorel
