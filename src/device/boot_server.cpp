@@ -1,7 +1,7 @@
 #include "boot_server.h"
 
 #include "boot/crc32.h"
-#include "convert/rule_converter.h"
+#include "image/image_check.h"
 #include "local_socket.h"
 
 #include <netinet/in.h>
@@ -15,9 +15,9 @@ Emulator_Store::Emulator_Store(std::uint32_t protection, On_Image on_image, std:
 
 boot::Status Emulator_Store::Apply(const boot::Session_Info& info,
                                    std::span<const std::uint8_t> file, const boot::Css_Write& css) {
-    if (info.bank_type == 2) {
-        const auto check =
-            Check_Image(std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
+    if (info.bank_type == bank::Configuration_Bank_Type) {
+        const auto check = bank::Check_Image(
+            std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
         if (!check.image) {
             std::fprintf(info_, "boot: image refused, %s; the running configuration stays\n",
                          check.error.c_str());
