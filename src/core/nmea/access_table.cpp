@@ -144,7 +144,8 @@ std::string Access_Table::Fewer_Rules_Question(const UI_Texts_Table& texts) cons
 std::vector<Access_Rule> Access_Table::Rules_To_Save() const {
     std::vector<Access_Rule> rules;
     const auto flag = [this](int r, int c) { return grid_.Checked(r, c) ? "Y" : "N"; };
-    for (int r = 1; r <= Rule_Count(); ++r) {
+    const int count = Rule_Count();
+    for (int r = 1; r <= count; ++r) {
         rules.push_back({flag(r, Col_Enable), grid_.Text(r, Col_Serial_Channel),
                          grid_.Text(r, Col_Sentence), grid_.Text(r, Col_Index),
                          grid_.Text(r, Col_DataField), grid_.Text(r, Col_PortOperation),
