@@ -106,6 +106,11 @@ std::uint8_t Load_General(std::uint8_t* general, const ParGen_File& pargen) {
     return mask;
 }
 
+// The attribute's text; a missing one reads as empty.
+std::string_view View(const std::optional<std::string>& text) {
+    return text ? std::string_view(*text) : std::string_view();
+}
+
 bool Is_Yes(const std::optional<std::string>& text) {
     return text && Same_Text_No_Case(Trim(*text), "Y");
 }
@@ -140,20 +145,20 @@ void Load_NMEA_Items(Bank_Result& result, std::uint8_t mask, bool have_settings,
                 leave_out(Left_Out::Enable_Not_Y, Text_Or(rule.Enable, ""));
             continue;
         }
-        const std::string channel_text = Upper_Case(Trim(Text_Or(rule.Serial_Channel, "")));
+        const std::string channel_text = Upper_Case(Trim(View(rule.Serial_Channel)));
         const int channel = Serial_To_Code(channel_text, mask);
         if (channel < 0) {
             leave_out(Channel_Reason(channel_text, have_settings),
                       Text_Or(rule.Serial_Channel, ""));
             continue;
         }
-        const int sentence = Find_Sentence(Upper_Case(Trim(Text_Or(rule.Sentence, ""))));
+        const int sentence = Find_Sentence(Upper_Case(Trim(View(rule.Sentence))));
         if (sentence < 1 || sentence > Sentence_Count || !Sentence_Supported(sentence)) {
             leave_out(Left_Out::Sentence_Unknown, Text_Or(rule.Sentence, ""));
             continue;
         }
         const int field =
-            GetIndexDataField(sentence, Upper_Case(Trim(Text_Or(rule.DataField, ""))));
+            GetIndexDataField(sentence, Upper_Case(Trim(View(rule.DataField))));
         if (field < 0) {
             leave_out(Left_Out::Field_Unknown, Text_Or(rule.DataField, ""));
             continue;
@@ -173,7 +178,7 @@ void Load_NMEA_Items(Bank_Result& result, std::uint8_t mask, bool have_settings,
             Put(item, Item_Instance, 1, static_cast<std::uint32_t>(Number_Or_0(rule.Index)));
         Put(item, Item_Post_Op, 1,
             static_cast<std::uint32_t>(
-                GetIndexPostOperation(Trim(Text_Or(rule.PortOperation, "")))));
+                GetIndexPostOperation(Trim(View(rule.PortOperation)))));
         item[Item_Swaps] = static_cast<std::uint8_t>((Is_Yes(rule.SwapAll) ? Swap_Bytes : 0) |
                                                      (Is_Yes(rule.Swap16) ? Swap_Words : 0));
         Put(item, Item_Position, 2, static_cast<std::uint32_t>(Number_Or_0(rule.Position)));

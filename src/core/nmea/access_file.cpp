@@ -4,6 +4,8 @@
 #include "nmea/catalogue.h"
 #include "util/ascii.h"
 
+#include <iterator>
+
 namespace vantorel {
 
 std::string Text_Or(const std::optional<std::string>& text, std::string_view missing) {
@@ -19,6 +21,8 @@ std::vector<Access_Rule> Read_Access_Rules(const Xml_File& file) {
         return attr ? std::optional<std::string>(attr.value()) : std::nullopt;
     };
     const pugi::xml_node listener = file.doc.document_element().child(Access_Listener);
+    rules.reserve(static_cast<std::size_t>(
+        std::distance(listener.children(Access_Row).begin(), listener.children(Access_Row).end())));
     for (pugi::xml_node row : listener.children(Access_Row)) {
         pugi::xml_attribute hint;
         Access_Rule& r = rules.emplace_back();
