@@ -157,8 +157,7 @@ void Load_NMEA_Items(Bank_Result& result, std::uint8_t mask, bool have_settings,
             leave_out(Left_Out::Sentence_Unknown, Text_Or(rule.Sentence, ""));
             continue;
         }
-        const int field =
-            GetIndexDataField(sentence, Upper_Case(Trim(View(rule.DataField))));
+        const int field = GetIndexDataField(sentence, Upper_Case(Trim(View(rule.DataField))));
         if (field < 0) {
             leave_out(Left_Out::Field_Unknown, Text_Or(rule.DataField, ""));
             continue;
@@ -177,8 +176,7 @@ void Load_NMEA_Items(Bank_Result& result, std::uint8_t mask, bool have_settings,
         if (Find_Instance_Index(sentence, field) != nullptr)
             Put(item, Item_Instance, 1, static_cast<std::uint32_t>(Number_Or_0(rule.Index)));
         Put(item, Item_Post_Op, 1,
-            static_cast<std::uint32_t>(
-                GetIndexPostOperation(Trim(View(rule.PortOperation)))));
+            static_cast<std::uint32_t>(GetIndexPostOperation(Trim(View(rule.PortOperation)))));
         item[Item_Swaps] = static_cast<std::uint8_t>((Is_Yes(rule.SwapAll) ? Swap_Bytes : 0) |
                                                      (Is_Yes(rule.Swap16) ? Swap_Words : 0));
         Put(item, Item_Position, 2, static_cast<std::uint32_t>(Number_Or_0(rule.Position)));
