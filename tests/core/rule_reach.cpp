@@ -5,6 +5,7 @@
 #include "image/bank.h"
 #include "image/left_out.h"
 #include "nmea/access_table.h"
+#include "nmea/simple_table.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,26 @@ TEST(RuleReach, RowsBelowAnEmptyRowAreNamedBeforeSaving) {
     EXPECT_EQ(table.Save_Question(English_Texts(), Read_ParGen(dir / "ParGen.xml")),
               "Row 4 is empty, so the rules below it in rows 5 will not be saved.\n"
               "\nWrite the file anyway?");
+}
+
+// The simple window warns about a file over 100 rules and asks before OK
+// writes fewer, as the access window does.
+TEST(RuleReach, TheSimpleWindowAnnouncesAFileLongerThanItsTable) {
+    Temp_Dir dir;
+    std::string rows;
+    for (int i = 0; i < 150; ++i)
+        rows += R"(<row Enable="Y" Sentence="GGA" Serial_Channel="RS232"/>)";
+    dir.Write("access.xml", "<NMEA_0183><NMEA_Listener>" + rows + "</NMEA_Listener></NMEA_0183>");
+    Simple_Access_Table table;
+    table.Load(dir / "access.xml", dir / "ParGen.xml");
+    EXPECT_EQ(table.Over_Table_Warning(English_Texts()),
+              "The file holds 150 rules, more than the 100 rows of this table. Only the first 100 "
+              "are shown, and OK keeps only these.");
+    EXPECT_EQ(table.Fewer_Rules_Question(English_Texts()),
+              "The file held 150 rules and OK writes 100. Write the file and lose the others?");
+    table.Load(dir / "none.xml", dir / "ParGen.xml");
+    EXPECT_EQ(table.Over_Table_Warning(English_Texts()), "");
+    EXPECT_EQ(table.Fewer_Rules_Question(English_Texts()), "");
 }
 
 TEST(RuleReach, AnImageWithoutRulesIsNeverOfferedWithoutTheQuestion) {
