@@ -216,7 +216,8 @@ inline constexpr std::array<std::uint8_t, 4> Device_IP = {192, 168, 2, 205};
 inline constexpr std::array<std::uint8_t, 4> Device_Subnet_Mask = {255, 255, 255, 0};
 inline constexpr std::array<std::uint8_t, 4> Device_Gateway = {255, 255, 255, 255};
 inline constexpr std::uint16_t Device_Modbus_Port = 10001;
-inline constexpr std::uint32_t Device_Baud = 9600; // RS232 and RS485 1
+// RS232 and RS485 1; kept too for such a channel that a file disables.
+inline constexpr std::uint32_t Device_Baud = 9600;
 } // namespace no_pargen
 
 // Reads ParGen.xml once for every reader. Throws File_Error naming the file
