@@ -1,7 +1,7 @@
 #include "boot_server.h"
 
 #include "boot/crc32.h"
-#include "convert/rule_converter.h"
+#include "image/image_check.h"
 #include "local_socket.h"
 
 #include <arpa/inet.h>
@@ -19,11 +19,11 @@ Emulator_Store::Emulator_Store(std::uint32_t protection, On_Image on_image, std:
 
 namespace {
 
-boot::Reason Reason_Of(const Image_Check& check, std::size_t size) {
+boot::Reason Reason_Of(const bank::Image_Check& check, std::size_t size) {
     switch (check.fault) {
-    case Image_Check::Fault::Size:
+    case bank::Image_Check::Fault::Size:
         return size > bank::Image_Size ? boot::Reason::Too_Big : boot::Reason::Incomplete;
-    case Image_Check::Fault::Checksum:
+    case bank::Image_Check::Fault::Checksum:
         return boot::Reason::Bad_Checksum;
     default:
         return boot::Reason::Bad_Content;
@@ -54,9 +54,9 @@ int Boot_Socket(int port) {
 boot::Verdict Emulator_Store::Apply(const boot::Session_Info& info,
                                     std::span<const std::uint8_t> file,
                                     const boot::Css_Write& css) {
-    if (info.bank_type == 2) {
-        const auto check =
-            Check_Image(std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
+    if (info.bank_type == bank::Configuration_Bank_Type) {
+        const auto check = bank::Check_Image(
+            std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
         if (!check.image) {
             std::fprintf(info_, "boot: image refused, %s; the running configuration stays\n",
                          check.error.c_str());

@@ -19,20 +19,10 @@ namespace {
 constexpr std::array<const char*, 3> Option_Names = {"--rs232", "--rs485-1", "--rs485-2"};
 
 Serial_Settings Serial_Of(const bank::Image& image, int channel) {
-    const auto* b = image.data();
-    switch (channel) {
-    case 0:
-        return {bank::Get(b, bank::RS232_Baud, 4),
-                static_cast<int>(bank::Get(b, bank::RS232_Parity, 2)),
-                static_cast<int>(bank::Get(b, bank::RS232_Stop_Bits, 4))};
-    case 1:
-        return {bank::Get(b, bank::RS485_1_Baud, 4),
-                static_cast<int>(bank::Get(b, bank::RS485_1_Parity, 2)),
-                static_cast<int>(bank::Get(b, bank::RS485_1_Stop_Bits, 4))};
-    default:
-        return {bank::Get(b, bank::RS485_2_Baud, 4), b[bank::RS485_2_Parity],
-                b[bank::RS485_2_Stop_Bits]};
-    }
+    const auto& f = bank::Serial_Fields[static_cast<std::size_t>(channel)];
+    return {bank::Get_Field(image.data(), f.baud),
+            static_cast<int>(bank::Get_Field(image.data(), f.parity)),
+            static_cast<int>(bank::Get_Field(image.data(), f.stop_bits))};
 }
 
 std::string Now_Text() {
@@ -67,8 +57,9 @@ Device_Program::Device_Program(const Device_Options& options, const bank::Image&
     reactor_.Watch(signal_fd_, [this] { On_Signal(); });
 
     converter_ = Make_Converter(image);
-    const int port = options.port ? *options.port
-                                  : static_cast<int>(bank::Get(image.data(), bank::Modbus_Port, 2));
+    const int port = options.port
+                         ? *options.port
+                         : static_cast<int>(bank::Get_Field(image.data(), bank::Modbus_Port));
     modbus_ = std::make_unique<Modbus_Slave>(options.listen, port, reactor_);
     Print_Plan(image);
 
@@ -146,7 +137,7 @@ void Device_Program::Print_Plan(const bank::Image& image) const {
         std::fprintf(info_, "slot %d: not converted (outside the catalogue or the data array)\n",
                      slot);
     std::fprintf(info_, "Modbus TCP port in the image: %u\n",
-                 bank::Get(image.data(), bank::Modbus_Port, 2));
+                 bank::Get_Field(image.data(), bank::Modbus_Port));
 }
 
 void Device_Program::Print_Counters() const {

@@ -6,6 +6,7 @@
 #include "app/settings_file.h"
 #include "app/startup.h"
 #include "image/bank.h"
+#include "image/left_out.h"
 #include "nmea/catalogue.h"
 #include "platform/program_folder.h"
 #include "ui/TFAbout.h"
@@ -283,9 +284,14 @@ void TFDiroruzuvFirmWare::PROFINET_XML() {
 
 void TFDiroruzuvFirmWare::Update_Device() {
     // A stale image must not reach the device: without a fresh one the
-    // update window stays closed.
+    // update window stays closed. Nor does one that leaves out rules the user
+    // enabled, unless the user says so.
     try {
-        Save_Bank(Ctx.ws, Compile_Bank(Ctx.ws).image);
+        const Bank_Result bank = Compile_Bank(Ctx.ws);
+        if (const std::string question = Send_Question(Ctx.texts, bank);
+            !question.empty() && !Ctx.dialogs.Confirm_Loss(question))
+            return;
+        Save_Bank(Ctx.ws, bank.image);
     } catch (const File_Error& e) {
         Ctx.dialogs.Error(e.what());
         return;

@@ -93,7 +93,15 @@ void TFNMEA_0183_Set_Access2::Btn_OKClick() {
         return;
     }
     if (const std::string question = table_.Fewer_Rules_Question(Ctx.texts);
-        !question.empty() && !Ctx.dialogs.Confirm(question))
+        !question.empty() && !Ctx.dialogs.Confirm_Loss(question))
+        return;
+    // The communication settings as the image will read them, at this moment.
+    std::string question;
+    if (!File_Step(Ctx, [this, &question] {
+            question = table_.Save_Question(Ctx.texts, Read_ParGen(Ctx.ws.File_ParGen));
+        }))
+        return;
+    if (!question.empty() && !Ctx.dialogs.Confirm_Loss(question))
         return;
     if (File_Step(Ctx, [this] { table_.Save(Ctx.ws.File_NMEA_Access); }))
         accept();

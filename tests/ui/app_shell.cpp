@@ -180,6 +180,38 @@ private slots:
         QCOMPARE(app.dialogs.Texts(Box_Kind::Error).size(), std::size_t(1));
     }
 
+    // Step 2 never confirmed: the image would hold no rule, and the user is
+    // asked before the update window opens; No sends nothing.
+    void update_step_asks_before_offering_an_image_that_leaves_rules_out() {
+        test::Temp_Dir home;
+        home.Write("Vantorel.xml", Settings("Ship1", "0", "0"));
+        home.Write("PROJECTS/Ship1/NMEA_0183_Set_Access.xml",
+                   "<NMEA_0183><NMEA_Listener><row Enable=\"Y\" Serial_Channel=\"RS232\" "
+                   "Sentence=\"MTW\" DataField=\"Water temperature, Unit [character]\" "
+                   "PortOperation=\"None\" Position=\"0\"/></NMEA_Listener></NMEA_0183>");
+        Started app(home.path());
+        const fs::path bank = home / "PROJECTS" / "Ship1" / "bin" / "bank.bin";
+        QString shown;
+        test::When_Modal([&](QWidget& window) {
+            shown = window.objectName();
+            static_cast<QDialog&>(window).reject();
+        });
+        app.dialogs.Script(Answer::No);
+        app.Button("Btn_CreateBin")->click();
+        QCOMPARE(app.dialogs.Texts(Box_Kind::Confirm),
+                 std::vector<std::string>{
+                     "The image for the device holds no rule at all.\nThese rules will not reach "
+                     "the device:\nrow 1: Set Communication was never confirmed, so the device "
+                     "gets no serial channel; the rule will not reach the device\n\nSend the "
+                     "image to the device anyway?"});
+        QVERIFY(app.dialogs.Boxes().back().Default_No);
+        QVERIFY(!fs::exists(bank));
+        app.dialogs.Script(Answer::Yes);
+        app.Button("Btn_CreateBin")->click();
+        QCOMPARE(shown, QStringLiteral("TFBoot"));
+        QVERIFY(fs::exists(bank));
+    }
+
     void export_steps_of_the_sibling_variants() {
         test::Temp_Dir home;
         home.Write("Vantorel.xml", Settings("Ship1", "0", "0"));

@@ -250,13 +250,15 @@ std::optional<std::string> ParGen_Keys::Text(std::string_view key) const {
     return std::string(first.value());
 }
 
-TParGen_Settings Load_ParGen(const std::filesystem::path& path) {
-    TParGen_Settings s;
+ParGen_File Read_ParGen(const std::filesystem::path& path) {
+    ParGen_File result;
+    TParGen_Settings& s = result.Settings;
     s.EtherCAT_Slave.Slave_Name = "EtherCAT Slave";
     s.EtherCAT_Slave.Node_Address = "1";
     const Xml_File file = Load_Xml_Or_Throw(path);
-    if (!file.Parsed())
-        return s;
+    result.Exists = file.Parsed();
+    if (!result.Exists)
+        return result;
     const ParGen_Keys keys(file.Root());
     bool found = false;
     For_Each_Key(s, Key_Reader{keys, &found});
@@ -265,7 +267,36 @@ TParGen_Settings Load_ParGen(const std::filesystem::path& path) {
         For_Each_Sibling_Key(group, s, Key_Reader{keys, &found});
         s.Kept[static_cast<std::size_t>(group)] = found;
     }
-    return s;
+    static constexpr std::array<const char*, 3> Stems = {"RS232", "RS485_1", "RS485_2"};
+    for (std::size_t ch = 0; ch < Stems.size(); ++ch) {
+        const std::string stem = Stems[ch];
+        result.Enable_Text[ch] = keys.Text(stem + "_ENABLE");
+        if (const auto baud = keys.Text(stem + "_BAUDRATE"))
+            result.Baud_Number[ch] = static_cast<std::uint32_t>(Str_To_Int_Def(*baud, 4800));
+    }
+    return result;
+}
+
+int Window_Channel_Mask(const ParGen_File& file) {
+    int mask = no_pargen::Window_Mask;
+    for (int ch = 0; ch < 3; ++ch) {
+        if (file.Enable_Text[static_cast<std::size_t>(ch)] == "0")
+            mask &= ~Channel_Mask_Bit(ch);
+    }
+    return mask;
+}
+
+std::uint8_t Image_Channel_Mask(const ParGen_File& file) {
+    std::uint8_t mask = no_pargen::Image_Mask;
+    for (int ch = 0; ch < 3; ++ch) {
+        if (file.Enable_Text[static_cast<std::size_t>(ch)] == "1")
+            mask |= static_cast<std::uint8_t>(Channel_Mask_Bit(ch));
+    }
+    return mask;
+}
+
+TParGen_Settings Load_ParGen(const std::filesystem::path& path) {
+    return Read_ParGen(path).Settings;
 }
 
 void Save_ParGen(const TParGen_Settings& s, const std::filesystem::path& path) {

@@ -760,6 +760,22 @@ const std::array<Default_Text, Default_Text_Count> Default_Texts = {{
            "update. Run the update again."},
     {1552, "The updater ended unexpectedly (exit status %s). The device may hold only part of "
            "the update. Run the update again."},
+    {1570, "row %d: the access window shows \"%s\" as an empty cell; saving the table there leaves "
+           "the rule out of the image"},
+    {1571, "row %d: %s; the rule will not reach the device"},
+    {1572, "the Enable mark is \"%s\", not \"Y\""},
+    {1573, "Set Communication was never confirmed, so the device gets no serial channel"},
+    {1574, "no serial channel"},
+    {1575, "serial channel %s is not enabled in Set Communication"},
+    {1576, "\"%s\" is not a serial channel"},
+    {1577, "\"%s\" is not a supported sentence"},
+    {1578, "\"%s\" is not a data field of its sentence"},
+    {1579, "the image holds no more than %d rules"},
+    {1580, "The image for the device holds no rule at all."},
+    {1581, "These rules will not reach the device:"},
+    {1582, "Send the image to the device anyway?"},
+    {1583, "Row %d is empty, so the rules below it in rows %s will not be saved."},
+    {1584, "Write the file anyway?"},
 }};
 
 } // namespace vantorel

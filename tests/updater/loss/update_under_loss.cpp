@@ -4,7 +4,7 @@
 // loopback). Needs unshare and nft and the right to use them (root); skips
 // with a message elsewhere.
 #include "cli_run.h"
-#include "device/updater_param.h"
+#include "image/updater_param.h"
 #include "temp_dir.h"
 #include "test_image.h"
 
