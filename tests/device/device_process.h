@@ -56,6 +56,8 @@ public:
         }
     }
 
+    pid_t Pid() const { return pid_; }
+
     void Signal(int sig) const {
         if (pid_ > 0)
             ::kill(pid_, sig);
