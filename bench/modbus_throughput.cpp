@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <sys/select.h>
+#include <sys/wait.h>
 
 using namespace vantorel;
 using namespace std::chrono_literals;
@@ -21,72 +22,69 @@ namespace {
 
 constexpr auto Run_Time = 2s;
 
-// The reference: one thread, select over the connections, and libmodbus'
-// blocking receive and reply for each request.
+// The reference: a process of its own, as the device is, with one loop:
+// select over the connections, and libmodbus' blocking receive and reply for
+// each request.
 class Reference_Server {
 public:
-    Reference_Server()
-        : ctx_(modbus_new_tcp("127.0.0.1", 0)), map_(modbus_mapping_new(0, 0, 1000, 1000)) {
-        listen_ = modbus_tcp_listen(ctx_, 128);
+    Reference_Server() {
+        modbus_t* ctx = modbus_new_tcp("127.0.0.1", 0);
+        const int listen = modbus_tcp_listen(ctx, 128);
         sockaddr_in a{};
         socklen_t len = sizeof a;
-        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
+        ::getsockname(listen, reinterpret_cast<sockaddr*>(&a), &len);
         port_ = ntohs(a.sin_port);
-        thread_ = std::thread([this] { Serve(); });
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            Serve(ctx, listen);
+            ::_exit(0);
+        }
+        ::close(listen);
+        modbus_free(ctx);
     }
     ~Reference_Server() {
-        stop_ = true;
-        thread_.join();
-        for (int fd = 0; fd <= max_fd_; ++fd)
-            if (FD_ISSET(fd, &all_))
-                ::close(fd);
-        modbus_mapping_free(map_);
-        modbus_free(ctx_);
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
     }
-    int Port() const { return port_; }
+    int Port() const { return pid_ > 0 ? port_ : 0; }
 
 private:
-    void Serve() {
-        FD_ZERO(&all_);
-        FD_SET(listen_, &all_);
-        max_fd_ = listen_;
+    static void Serve(modbus_t* ctx, int listen) {
+        modbus_mapping_t* map = modbus_mapping_new(0, 0, 1000, 1000);
+        fd_set all;
+        FD_ZERO(&all);
+        FD_SET(listen, &all);
+        int max_fd = listen;
         std::uint8_t query[MODBUS_TCP_MAX_ADU_LENGTH];
-        while (!stop_) {
-            fd_set ready = all_;
-            timeval wait{0, 100000};
-            if (::select(max_fd_ + 1, &ready, nullptr, nullptr, &wait) <= 0)
+        for (;;) {
+            fd_set ready = all;
+            if (::select(max_fd + 1, &ready, nullptr, nullptr, nullptr) <= 0)
                 continue;
-            for (int fd = 0; fd <= max_fd_; ++fd) {
+            for (int fd = 0; fd <= max_fd; ++fd) {
                 if (!FD_ISSET(fd, &ready))
                     continue;
-                if (fd == listen_) {
-                    const int c = ::accept(listen_, nullptr, nullptr);
+                if (fd == listen) {
+                    const int c = ::accept(listen, nullptr, nullptr);
                     if (c >= 0 && c < FD_SETSIZE) {
-                        FD_SET(c, &all_);
-                        max_fd_ = std::max(max_fd_, c);
+                        FD_SET(c, &all);
+                        max_fd = std::max(max_fd, c);
                     }
                     continue;
                 }
-                modbus_set_socket(ctx_, fd);
-                const int rc = modbus_receive(ctx_, query);
+                modbus_set_socket(ctx, fd);
+                const int rc = modbus_receive(ctx, query);
                 if (rc > 0) {
-                    modbus_reply(ctx_, query, rc, map_);
+                    modbus_reply(ctx, query, rc, map);
                 } else if (rc < 0) {
                     ::close(fd);
-                    FD_CLR(fd, &all_);
+                    FD_CLR(fd, &all);
                 }
             }
         }
     }
 
-    modbus_t* ctx_;
-    modbus_mapping_t* map_;
-    int listen_ = -1;
+    pid_t pid_ = -1;
     int port_ = 0;
-    fd_set all_{};
-    int max_fd_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
 };
 
 // The device on an image without rules: every register reads 0, as the

@@ -18,6 +18,7 @@ constexpr std::size_t Queue_Limit = 8192;
 // Connections taken from the backlog in one turn, so that a burst of
 // connects does not hold up the masters already served.
 constexpr int Accept_Burst = 64;
+constexpr int Send_Buffer = 64 * 1024;
 constexpr auto Sweep_Period = std::chrono::milliseconds(500);
 
 int Spare_Descriptor() {
@@ -84,6 +85,8 @@ void Modbus_Slave::Accept() {
         }
         const int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        // Replies a master leaves unread pin little of the kernel's memory.
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &Send_Buffer, sizeof Send_Buffer);
         // A master whose host vanished is found even with no idle time-out.
         ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
         ++counts_.accepted;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <vector>
 
 // The program's one thread waits here for descriptors and timers. Handlers
@@ -14,11 +15,16 @@ using Clock = std::chrono::steady_clock;
 
 class Reactor {
 public:
+    Reactor();
+    ~Reactor();
+    Reactor(const Reactor&) = delete;
+    Reactor& operator=(const Reactor&) = delete;
+
     // Calls on_readable when fd can be read (or has hung up). Handlers may
     // watch and unwatch descriptors, their own included.
     void Watch(int fd, std::function<void()> on_readable);
     // Calls on_event with the poll events that came (POLLIN, POLLOUT, POLLHUP,
-    // POLLERR) for the events asked; 0 asks for none until Set_Events.
+    // POLLERR) for the events asked; 0 asks for none but a hang-up or an error.
     void Watch_Events(int fd, short events, std::function<void(short revents)> on_event);
     void Set_Events(int fd, short events);
     void Unwatch(int fd);
@@ -34,13 +40,10 @@ public:
     void Stop() { running_ = false; }
 
 private:
-    struct Watched {
-        short events;
-        std::function<void(short)> handler;
-    };
-    std::map<int, Watched> watched_;
+    std::map<int, std::function<void(short)>> watched_;
     std::map<int, std::pair<Clock::time_point, std::function<void()>>> timers_;
-    std::vector<pollfd> fds_;
+    int epoll_;
+    std::vector<epoll_event> ready_;
     int last_key_ = 0;
     bool running_ = true;
 };

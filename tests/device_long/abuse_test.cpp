@@ -119,15 +119,18 @@ TEST(DeviceAbuse, NoMasterStallsTheOthers) {
         }
         ::close(fd);
     });
-    // 20,000 read requests, never a reply read; again when dropped.
+    // Read requests 20,000 at a time, never a reply read; again when dropped.
     std::atomic<int> pipeliner_dropped{0};
     threads.emplace_back([&] {
+        std::string batch;
+        for (int i = 0; i < 20000; ++i)
+            batch += Read_Request(static_cast<std::uint16_t>(i));
         while (!stop) {
             const int fd = Connect_Local(port);
             std::string pending;
-            for (int i = 0; i < 20000; ++i)
-                pending += Read_Request(static_cast<std::uint16_t>(i));
             while (!stop && !Closed_By_Peer(fd)) {
+                if (pending.empty())
+                    pending = batch;
                 Send_Some(fd, pending);
                 std::this_thread::sleep_for(50ms);
             }
