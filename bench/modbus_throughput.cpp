@@ -153,8 +153,7 @@ Poll_Result Poll(int port, int masters, std::chrono::milliseconds pause) {
     return total;
 }
 
-template <class Server>
-void BM_Reads(benchmark::State& state) {
+template <class Server> void BM_Reads(benchmark::State& state) {
     Server server;
     if (server.Port() <= 0) {
         state.SkipWithError("the server did not start");
@@ -169,12 +168,21 @@ void BM_Reads(benchmark::State& state) {
         state.counters["failures"] = static_cast<double>(r.failures);
     }
 }
-BENCHMARK(BM_Reads<Reference_Server>)->Name("Reads/reference")->Arg(1)->Arg(50)->Iterations(1)->UseManualTime();
-BENCHMARK(BM_Reads<Device_Server>)->Name("Reads/device")->Arg(1)->Arg(50)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_Reads<Reference_Server>)
+    ->Name("Reads/reference")
+    ->Arg(1)
+    ->Arg(50)
+    ->Iterations(1)
+    ->UseManualTime();
+BENCHMARK(BM_Reads<Device_Server>)
+    ->Name("Reads/device")
+    ->Arg(1)
+    ->Arg(50)
+    ->Iterations(1)
+    ->UseManualTime();
 
 // Five masters every 10 ms while one pipelines 20,000 requests unread.
-template <class Server>
-void BM_Polite_Under_Abuse(benchmark::State& state) {
+template <class Server> void BM_Polite_Under_Abuse(benchmark::State& state) {
     Server server;
     if (server.Port() <= 0) {
         state.SkipWithError("the server did not start");
@@ -188,8 +196,8 @@ void BM_Polite_Under_Abuse(benchmark::State& state) {
             for (int i = 0; i < 20000; ++i)
                 pending += std::string("\x00\x01\x00\x00\x00\x06\x01\x03\x00\x00\x00\x7D", 12);
             while (!stop && !pending.empty()) {
-                const ssize_t n = ::send(fd, pending.data(), pending.size(),
-                                         MSG_NOSIGNAL | MSG_DONTWAIT);
+                const ssize_t n =
+                    ::send(fd, pending.data(), pending.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
                 if (n > 0)
                     pending.erase(0, static_cast<std::size_t>(n));
                 std::this_thread::sleep_for(20ms);
@@ -209,8 +217,14 @@ void BM_Polite_Under_Abuse(benchmark::State& state) {
             r.latencies_ms.empty() ? 0 : r.latencies_ms[r.latencies_ms.size() * 99 / 100];
     }
 }
-BENCHMARK(BM_Polite_Under_Abuse<Reference_Server>)->Name("PoliteUnderAbuse/reference")->Iterations(1)->UseManualTime();
-BENCHMARK(BM_Polite_Under_Abuse<Device_Server>)->Name("PoliteUnderAbuse/device")->Iterations(1)->UseManualTime();
+BENCHMARK(BM_Polite_Under_Abuse<Reference_Server>)
+    ->Name("PoliteUnderAbuse/reference")
+    ->Iterations(1)
+    ->UseManualTime();
+BENCHMARK(BM_Polite_Under_Abuse<Device_Server>)
+    ->Name("PoliteUnderAbuse/device")
+    ->Iterations(1)
+    ->UseManualTime();
 
 } // namespace
 #endif

@@ -16,7 +16,7 @@ inline constexpr int Default_Boot_Port = 2008;
 struct Source {
     enum class Kind { None, File, Tcp, Udp, Tcp_Client, Pty, Device };
     Kind kind = Kind::None;
-    std::string path; // File, Device; the host of Tcp_Client
+    std::string path;  // File, Device; the host of Tcp_Client
     in_addr address{}; // Tcp, Udp: where to listen (a multicast group for Udp)
     int port = 0;      // Tcp, Udp, Tcp_Client
     std::string text;  // as given

@@ -1,8 +1,8 @@
 #include "device_program.h"
 
 #include "app/build_constants.h"
-#include "local_socket.h"
 #include "device/bank_decode.h"
+#include "local_socket.h"
 #include "nmea/catalogue.h"
 #include "util/int_conv.h"
 #include "util/json.h"
@@ -107,9 +107,9 @@ Device_Program::Device_Program(const Device_Options& options, const bank::Image&
                        [this] { converter_->Count_Too_Long(); },
                        [this](std::uint64_t count) { datagrams_dropped_ += count; }};
         try {
-            inputs_[ch] = Open_Input(options.sources[ch], Serial_Of(image, ch),
-                                     {options.speed, options.fast},
-                                     {reactor_, std::move(sink), info_, name});
+            inputs_[ch] =
+                Open_Input(options.sources[ch], Serial_Of(image, ch), {options.speed, options.fast},
+                           {reactor_, std::move(sink), info_, name});
         } catch (const std::runtime_error& e) {
             throw std::runtime_error(std::string(Option_Names[ch]) + ": " + e.what());
         }
@@ -200,14 +200,13 @@ void Device_Program::Print_Counters() const {
         static_cast<unsigned long long>(c.bad_values),
         static_cast<unsigned long long>(datagrams_dropped_));
     const Slave_Counts& m = modbus_->Counts();
-    std::fprintf(info_,
-                 "modbus: masters %zu, accepted %llu, refused %llu, closed idle %llu, dropped "
-                 "unread %llu, bad frames %llu\n",
-                 modbus_->Clients(), static_cast<unsigned long long>(m.accepted),
-                 static_cast<unsigned long long>(m.refused),
-                 static_cast<unsigned long long>(m.idle_closed),
-                 static_cast<unsigned long long>(m.stalled),
-                 static_cast<unsigned long long>(m.bad_frames));
+    std::fprintf(
+        info_,
+        "modbus: masters %zu, accepted %llu, refused %llu, closed idle %llu, dropped "
+        "unread %llu, bad frames %llu\n",
+        modbus_->Clients(), static_cast<unsigned long long>(m.accepted),
+        static_cast<unsigned long long>(m.refused), static_cast<unsigned long long>(m.idle_closed),
+        static_cast<unsigned long long>(m.stalled), static_cast<unsigned long long>(m.bad_frames));
     std::fflush(info_);
 }
 

@@ -10,7 +10,7 @@ void Fill_Diagnostics(const Diagnostic_State& s, Clock::time_point now,
     std::fill(registers.begin(), registers.end(), 0);
     const Counters& c = s.counters;
     const std::array<std::uint64_t, Counter_Count> counters = {
-        c.seen,     c.matched,      c.unmatched,  c.bad_checksum,        c.too_long,
+        c.seen,      c.matched,      c.unmatched,  c.bad_checksum,     c.too_long,
         c.malformed, c.empty_fields, c.bad_values, s.datagrams_dropped};
     for (int k = 0; k < Counter_Count; ++k) {
         const auto low = static_cast<std::uint32_t>(counters[k]); // wraps, as PLC counters do
@@ -26,8 +26,8 @@ void Fill_Diagnostics(const Diagnostic_State& s, Clock::time_point now,
             ages[slot] = Age_Unknown;
             continue;
         }
-        const auto tenths = std::chrono::duration_cast<std::chrono::milliseconds>(now - *when)
-                                .count() / 100;
+        const auto tenths =
+            std::chrono::duration_cast<std::chrono::milliseconds>(now - *when).count() / 100;
         ages[slot] = static_cast<std::uint16_t>(std::clamp<long long>(tenths, 0, Age_Unknown));
     }
 }

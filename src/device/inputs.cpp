@@ -100,7 +100,6 @@ void Set_Line(int fd, const Serial_Settings& s, const std::string& source) {
         throw std::runtime_error(Error_Text(source));
 }
 
-
 // A serial device (or a FIFO) read as it comes. A device that goes away, an
 // adapter unplugged, is looked for again every second under its name and
 // read again when it is back; both are reported once.

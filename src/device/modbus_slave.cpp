@@ -107,8 +107,8 @@ void Modbus_Slave::On_Event(Client_It c, short revents) {
         if (full && !c->full)
             c->full_since = Clock::now();
         c->full = full;
-        reactor_.Set_Events(c->fd, static_cast<short>((full ? 0 : POLLIN) |
-                                                      (c->out.empty() ? 0 : POLLOUT)));
+        reactor_.Set_Events(
+            c->fd, static_cast<short>((full ? 0 : POLLIN) | (c->out.empty() ? 0 : POLLOUT)));
         return;
     }
     Close(c);
@@ -141,8 +141,8 @@ bool Modbus_Slave::Answer(Client& c) {
         const auto request = rest.first(frame.size);
         if (Reads_Input_From(request, Register_Count))
             diagnostics_(std::span(registers_).subspan(Register_Count));
-        Append_Reply(request,
-                     {std::span(registers_).first(Register_Count), std::span(registers_)}, c.out);
+        Append_Reply(request, {std::span(registers_).first(Register_Count), std::span(registers_)},
+                     c.out);
         c.last_request = Clock::now();
         at += frame.size;
     }

@@ -145,9 +145,9 @@ TEST_F(Device_Fixture, FirstValueAndDiagnosticRegisters) {
     EXPECT_TRUE(ages.empty()); // 128 registers are more than one read may take
     const auto first = client.Read(1100, 3, true);
     ASSERT_EQ(first.size(), 3u);
-    EXPECT_LT(first[0], 50);    // written moments ago
-    EXPECT_EQ(first[1], 65535); // MWV never came
-    EXPECT_EQ(first[2], 65535); // no rule in slot 3
+    EXPECT_LT(first[0], 50);                   // written moments ago
+    EXPECT_EQ(first[1], 65535);                // MWV never came
+    EXPECT_EQ(first[2], 65535);                // no rule in slot 3
     EXPECT_TRUE(client.Read(1000, 1).empty()); // holding registers end with the data array
     EXPECT_EQ(client.Read(1227, 1, true).size(), 1u);
     EXPECT_TRUE(client.Read(1228, 1, true).empty());
@@ -200,7 +200,7 @@ TEST_F(Device_Fixture, ConnectionLimitIdleTimeOutAndBadFrames) {
     ASSERT_TRUE(Send_All(half, std::string("\x00\x01\x00", 3)));
     const int over = Connect_Local(modbus_port); // the fourth
     char byte = 0;
-    EXPECT_EQ(::recv(over, &byte, 1, 0), 0);      // accepted and closed at once
+    EXPECT_EQ(::recv(over, &byte, 1, 0), 0); // accepted and closed at once
     EXPECT_EQ(polite.Read(0, 1).size(), 1u);
     // After the idle time-out the silent and the half-sent connection are
     // closed, and so is the first master, which did not ask again.

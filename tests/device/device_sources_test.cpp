@@ -66,8 +66,9 @@ TEST(DeviceSources, TcpClientReconnectsToARestartedMultiplexer) {
     // Stopped: its connection and its port go away for longer than one retry.
     ::close(fd);
     ::close(mux);
-    EXPECT_FALSE(device.Wait_For("RS232: connection to " + where +
-                                 R"( lost \(closed by the peer\), reconnecting)")
+    EXPECT_FALSE(device
+                     .Wait_For("RS232: connection to " + where +
+                               R"( lost \(closed by the peer\), reconnecting)")
                      .empty())
         << device.Output();
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -102,8 +103,8 @@ TEST(DeviceSources, SerialDeviceThatComesBackIsReadAgain) {
         return master;
     };
     int master = plug();
-    Running_Device device({Bank(dir), "--rs485-1", link.string(), "--port", "0", "--boot-port",
-                           "0", "--monitor"});
+    Running_Device device(
+        {Bank(dir), "--rs485-1", link.string(), "--port", "0", "--boot-port", "0", "--monitor"});
     ASSERT_FALSE(device.Wait_For("RS485 / RS422: serial " + link.string()).empty())
         << device.Output();
     const std::string first = "$GPHDT,100.0,T*34\r\n";

@@ -42,8 +42,8 @@ TEST(ModbusFrame, HeaderDecidesWholeIncompleteOrBad) {
         {"whole read", read, Frame_State::Whole, 12},
         {"nothing yet", {}, Frame_State::Incomplete, 0},
         {"half a header", Bytes(read.begin(), read.begin() + 5), Frame_State::Incomplete, 0},
-        {"header without its PDU", Bytes(read.begin(), read.begin() + 9),
-         Frame_State::Incomplete, 0},
+        {"header without its PDU", Bytes(read.begin(), read.begin() + 9), Frame_State::Incomplete,
+         0},
         {"protocol 7", Adu({3, 0, 0, 0, 1}, 7), Frame_State::Bad, 0},
         {"protocol 7 seen in 4 bytes", Bytes{0, 1, 0, 7}, Frame_State::Bad, 0},
         {"length 65535", Adu({3, 0, 0, 0, 1}, 0, 65535), Frame_State::Bad, 0},
@@ -104,8 +104,7 @@ TEST(ModbusFrame, RepliesReadsAndRefusesTheRest) {
         {"unknown function", Adu({0x41}), 0xC1, 1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(reply(c.request),
-                  (Bytes{0x12, 0x34, 0, 0, 0, 3, 7, c.function, c.exception}))
+        EXPECT_EQ(reply(c.request), (Bytes{0x12, 0x34, 0, 0, 0, 3, 7, c.function, c.exception}))
             << c.what;
 }
 

@@ -40,8 +40,18 @@ std::chrono::milliseconds Cpu_Time(pid_t pid) {
 }
 
 std::string Read_Request(std::uint16_t transaction) {
-    const char bytes[] = {static_cast<char>(transaction >> 8), static_cast<char>(transaction), 0, 0,
-                          0, 6, 1, 3, 0, 0, 0, 125};
+    const char bytes[] = {static_cast<char>(transaction >> 8),
+                          static_cast<char>(transaction),
+                          0,
+                          0,
+                          0,
+                          6,
+                          1,
+                          3,
+                          0,
+                          0,
+                          0,
+                          125};
     return {bytes, sizeof bytes};
 }
 
@@ -70,9 +80,9 @@ TEST(DeviceAbuse, NoMasterStallsTheOthers) {
     const rlimit own = limit;
     limit.rlim_cur = std::min<rlim_t>(1024, limit.rlim_max);
     ::setrlimit(RLIMIT_NOFILE, &limit);
-    Running_Device device({bank.string(), "--rs232", "file:" + Log("signalk-server_plaka_first8000lines.log"),
-                           "--fast", "--rs485-1", "tcp:0", "--port", "0", "--boot-port", "0",
-                           "--idle-timeout", "3"});
+    Running_Device device(
+        {bank.string(), "--rs232", "file:" + Log("signalk-server_plaka_first8000lines.log"),
+         "--fast", "--rs485-1", "tcp:0", "--port", "0", "--boot-port", "0", "--idle-timeout", "3"});
     limit.rlim_cur = limit.rlim_max;
     ::setrlimit(RLIMIT_NOFILE, &limit);
     const int port = std::atoi(device.Wait_For(R"(Modbus TCP: 127\.0\.0\.1:(\d+))").c_str());
@@ -164,8 +174,9 @@ TEST(DeviceAbuse, NoMasterStallsTheOthers) {
     // Frames with protocol 7 and with length 65535.
     std::atomic<int> bad_closed{0};
     threads.emplace_back([&] {
-        const std::string frames[] = {std::string("\x00\x01\x00\x07\x00\x06\x01\x03\x00\x00\x00\x01", 12),
-                                      std::string("\x00\x01\x00\x00\xFF\xFF\x01\x03\x00\x00\x00\x01", 12)};
+        const std::string frames[] = {
+            std::string("\x00\x01\x00\x07\x00\x06\x01\x03\x00\x00\x00\x01", 12),
+            std::string("\x00\x01\x00\x00\xFF\xFF\x01\x03\x00\x00\x00\x01", 12)};
         for (int i = 0; !stop; ++i) {
             const int fd = Connect_Local(port);
             if (fd >= 0 && Send_All(fd, frames[i % 2])) {
@@ -234,13 +245,15 @@ TEST(DeviceAbuse, NoMasterStallsTheOthers) {
     const std::regex counters(R"(counters: seen (\d+),)");
     std::smatch m;
     std::string last;
-    for (auto it = std::sregex_iterator(out.begin(), out.end(), counters); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), counters);
+         it != std::sregex_iterator(); ++it)
         last = (*it)[1];
     EXPECT_EQ(std::stoll(last), log_lines + lines_sent) << out;
     std::printf("polite masters: %zu requests, 99th percentile %.2f ms; device CPU %lld ms in "
                 "%.1f s\n%s",
                 all.size(), p99, static_cast<long long>(cpu.count()),
-                std::chrono::duration<double>(wall).count(), out.substr(out.rfind("counters:")).c_str());
+                std::chrono::duration<double>(wall).count(),
+                out.substr(out.rfind("counters:")).c_str());
 }
 
 } // namespace
