@@ -285,6 +285,41 @@ TEST_F(Device_Fixture, UdpDatagramsAndJsonLines) {
         << line;
 }
 
+// Datagrams the kernel drops while the program cannot read are counted, so
+// that every datagram sent is accounted for.
+TEST_F(Device_Fixture, DroppedDatagramsAreCounted) {
+    Start({{"DBT", 2, 10, 1}}, {"--rs485-1", "udp:0"});
+    const int input =
+        std::atoi(device->Wait_For(R"(RS485 / RS422: udp 127\.0\.0\.1:(\d+))").c_str());
+    ASSERT_GT(input, 0);
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<std::uint16_t>(input));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const std::string datagram = "$SDDBT,7.8,f,2.4,M,1.3,F*0D\r\n";
+    auto send = [&] {
+        ::sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&a),
+                 sizeof a);
+    };
+    device->Signal(SIGSTOP); // more than its receive buffer holds comes meanwhile
+    constexpr int Burst = 40000;
+    for (int i = 0; i < Burst; ++i)
+        send();
+    device->Signal(SIGCONT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    send(); // the kernel tells of the drops with the next datagram
+    ::close(fd);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(device->Stop(), 0);
+    const std::regex counters(R"(counters: seen (\d+),.* datagrams dropped (\d+))");
+    std::smatch m;
+    const std::string out = device->Output();
+    ASSERT_TRUE(std::regex_search(out, m, counters)) << out;
+    EXPECT_GT(std::stoi(m[2]), 0);
+    EXPECT_EQ(std::stoi(m[1]) + std::stoi(m[2]), Burst + 1);
+}
+
 TEST_F(Device_Fixture, PseudoTerminalSurvivesItsSender) {
     Start({{"HDT", 0, 0, 2}}, {"--rs485-2", "pty", "--monitor"});
     const std::string name = device->Wait_For(R"(RS485 2: pty (/dev/pts/\d+))");
