@@ -12,6 +12,7 @@
 #include <atomic>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/resource.h>
 
 namespace vantorel::test {
@@ -62,9 +63,10 @@ void Send_Some(int fd, std::string& pending) {
         pending.erase(0, static_cast<std::size_t>(n));
 }
 
+// Reset or closed by the peer, seen without reading what waits.
 bool Closed_By_Peer(int fd) {
-    char b;
-    return ::recv(fd, &b, 1, MSG_DONTWAIT) == 0;
+    pollfd p{fd, 0, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR));
 }
 
 TEST(DeviceAbuse, NoMasterStallsTheOthers) {
@@ -77,6 +79,11 @@ TEST(DeviceAbuse, NoMasterStallsTheOthers) {
     // own 2,000 connections.
     rlimit limit{};
     ::getrlimit(RLIMIT_NOFILE, &limit);
+    if (limit.rlim_max < 4096) { // allowed to root only
+        rlimit more{4096, 4096};
+        if (::setrlimit(RLIMIT_NOFILE, &more) == 0)
+            limit = more;
+    }
     const rlimit own = limit;
     limit.rlim_cur = std::min<rlim_t>(1024, limit.rlim_max);
     ::setrlimit(RLIMIT_NOFILE, &limit);
@@ -232,7 +239,7 @@ TEST(DeviceAbuse, NoMasterStallsTheOthers) {
     EXPECT_LT(cpu, std::chrono::duration_cast<std::chrono::milliseconds>(wall) / 2)
         << "CPU time " << cpu.count() << " ms in " << std::chrono::duration<double>(wall).count()
         << " s";
-    EXPECT_GE(held.size(), 1000u);
+    EXPECT_EQ(held.size(), static_cast<std::size_t>(wanted));
     EXPECT_GE(pipeliner_dropped, 1);
     EXPECT_GT(bad_closed, 10);
     const std::string out = device.Output();
