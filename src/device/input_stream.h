@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -40,6 +41,18 @@ struct Stream {
     }
     void Finish(const Line_Sink& sink) { splitter.Finish(sink.line, sink.too_long); }
 };
+
+// Reads what the descriptor holds into the stream. Empty while the source is
+// there; else why it is gone: 0 for an end of stream, or the error.
+inline std::optional<int> Read_Into(int fd, Stream& stream, const Line_Sink& sink) {
+    char buf[4096];
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0)
+        stream.Feed({buf, static_cast<std::size_t>(n)}, sink);
+    if (n > 0 || (n < 0 && (errno == EAGAIN || errno == EINTR)))
+        return std::nullopt;
+    return n == 0 ? 0 : errno;
+}
 
 inline std::string Error_Text(const std::string& what, int error = errno) {
     return what + ": " + std::strerror(error);

@@ -40,12 +40,7 @@ public:
     std::string Describe() const override { return "pty " + name_; }
 
 private:
-    void Read() {
-        char buf[4096];
-        const ssize_t n = ::read(master_.get(), buf, sizeof buf);
-        if (n > 0)
-            stream_.Feed({buf, static_cast<std::size_t>(n)}, c_.sink);
-    }
+    void Read() { Read_Into(master_.get(), stream_, c_.sink); }
 
     Input_Context c_;
     Fd master_;
@@ -139,13 +134,10 @@ private:
     }
 
     void Read() {
-        char buf[4096];
-        const ssize_t n = ::read(fd_.get(), buf, sizeof buf);
-        if (n > 0)
-            return stream_.Feed({buf, static_cast<std::size_t>(n)}, c_.sink);
-        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+        const auto gone = Read_Into(fd_.get(), stream_, c_.sink);
+        if (!gone)
             return;
-        Report(c_, path_ + " lost (" + (n == 0 ? "hung up" : std::strerror(errno)) +
+        Report(c_, path_ + " lost (" + (*gone ? std::strerror(*gone) : "hung up") +
                        "), waiting for it to come back");
         c_.reactor.Unwatch(fd_.get());
         fd_.reset();

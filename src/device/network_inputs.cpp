@@ -73,16 +73,12 @@ private:
     }
 
     void Read(std::list<Sender>::iterator it) {
-        char buf[4096];
-        const ssize_t n = ::read(it->fd->get(), buf, sizeof buf);
-        if (n > 0) {
-            it->stream.Feed({buf, static_cast<std::size_t>(n)}, c_.sink);
-        } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-            // The sender went away: its last unfinished line ends with it.
-            it->stream.Finish(c_.sink);
-            c_.reactor.Unwatch(it->fd->get());
-            senders_.erase(it);
-        }
+        if (!Read_Into(it->fd->get(), it->stream, c_.sink))
+            return;
+        // The sender went away: its last unfinished line ends with it.
+        it->stream.Finish(c_.sink);
+        c_.reactor.Unwatch(it->fd->get());
+        senders_.erase(it);
     }
 
     Input_Context c_;
@@ -229,17 +225,13 @@ private:
     }
 
     void Read() {
-        char buf[4096];
-        const ssize_t n = ::read(fd_.get(), buf, sizeof buf);
-        if (n > 0)
-            return stream_.Feed({buf, static_cast<std::size_t>(n)}, c_.sink);
-        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+        const auto gone = Read_Into(fd_.get(), stream_, c_.sink);
+        if (!gone)
             return;
-        const int error = n == 0 ? 0 : errno;
         // A line cut off by the loss is not a sentence.
         stream_ = Stream{};
         Report(c_, "connection to " + where_ + " lost (" +
-                       (error ? std::strerror(error) : "closed by the peer") + "), reconnecting");
+                       (*gone ? std::strerror(*gone) : "closed by the peer") + "), reconnecting");
         reported_ = true;
         Retry_Later();
     }

@@ -269,14 +269,7 @@ TEST_F(Device_Fixture, UdpDatagramsAndJsonLines) {
     const int input =
         std::atoi(device->Wait_For(R"(RS485 / RS422: udp 127\.0\.0\.1:(\d+))").c_str());
     ASSERT_GT(input, 0);
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<std::uint16_t>(input));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const std::string datagram = "$SDDBT,7.8,f,2.4,M,1.3,F*0D";
-    ::sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::close(fd);
+    Send_Datagram("127.0.0.1", input, "$SDDBT,7.8,f,2.4,M,1.3,F*0D");
     const std::string line = device->Wait_For(R"((\{"rule":1,[^\n]*\}))");
     EXPECT_NE(line.find(R"("sentence":"DBT")"), std::string::npos) << line;
     EXPECT_NE(line.find(R"("field":"Water depth, meters, Number [floating point]")"),
@@ -292,16 +285,7 @@ TEST_F(Device_Fixture, DroppedDatagramsAreCounted) {
     const int input =
         std::atoi(device->Wait_For(R"(RS485 / RS422: udp 127\.0\.0\.1:(\d+))").c_str());
     ASSERT_GT(input, 0);
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<std::uint16_t>(input));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const std::string datagram = "$SDDBT,7.8,f,2.4,M,1.3,F*0D\r\n";
-    auto send = [&] {
-        ::sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&a),
-                 sizeof a);
-    };
+    auto send = [&] { Send_Datagram("127.0.0.1", input, "$SDDBT,7.8,f,2.4,M,1.3,F*0D\r\n"); };
     device->Signal(SIGSTOP); // more than its receive buffer holds comes meanwhile
     constexpr int Burst = 40000;
     for (int i = 0; i < Burst; ++i)
@@ -309,7 +293,6 @@ TEST_F(Device_Fixture, DroppedDatagramsAreCounted) {
     device->Signal(SIGCONT);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     send(); // the kernel tells of the drops with the next datagram
-    ::close(fd);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(device->Stop(), 0);
     const std::regex counters(R"(counters: seen (\d+),.* datagrams dropped (\d+))");

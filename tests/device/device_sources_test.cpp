@@ -131,19 +131,6 @@ bool Ip(const std::vector<std::string>& args) {
     return !ip.empty() && Run_Program(ip, args, std::chrono::seconds(5)).status == 0;
 }
 
-void Send_Datagram(const std::string& to, int port, const std::string& text, bool broadcast) {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    const int one = 1;
-    if (broadcast)
-        ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<std::uint16_t>(port));
-    ::inet_pton(AF_INET, to.c_str(), &a.sin_addr);
-    ::sendto(fd, text.data(), text.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::close(fd);
-}
-
 // A ship's network in a namespace of its own: a veth pair 10.9.0.1/24, the
 // usual NMEA port 10110 for broadcasts and a multicast group beside it.
 TEST(DeviceSources, UdpBroadcastAndMulticastOnAShipNetwork) {
