@@ -207,6 +207,13 @@ TEST(DeviceAbuse, NoMasterStallsTheOthers) {
         if (fd >= 0)
             held.push_back(fd);
     }
+    // SIGUSR1 in the thick of it: the counters come at once.
+    std::this_thread::sleep_until(begin + Abuse_Time / 2);
+    const auto asked = Steady::now();
+    device.Signal(SIGUSR1);
+    while (device.Output().find("counters:") == std::string::npos && Steady::now() - asked < 2s)
+        std::this_thread::sleep_for(1ms);
+    const auto answered = Steady::now() - asked;
     std::this_thread::sleep_until(begin + Abuse_Time);
     const auto cpu = Cpu_Time(device.Pid()) - cpu_before;
     const auto wall = Steady::now() - begin;
@@ -227,6 +234,7 @@ TEST(DeviceAbuse, NoMasterStallsTheOthers) {
 
     EXPECT_EQ(status, 0);
     EXPECT_LT(took, 1s);
+    EXPECT_LT(answered, 100ms);
     EXPECT_EQ(failures, 0);
     std::vector<double> all;
     for (const auto& l : latencies)
@@ -257,9 +265,10 @@ TEST(DeviceAbuse, NoMasterStallsTheOthers) {
         last = (*it)[1];
     EXPECT_EQ(std::stoll(last), log_lines + lines_sent) << out;
     std::printf("polite masters: %zu requests, 99th percentile %.2f ms; device CPU %lld ms in "
-                "%.1f s\n%s",
+                "%.1f s; SIGUSR1 answered in %.1f ms\n%s",
                 all.size(), p99, static_cast<long long>(cpu.count()),
                 std::chrono::duration<double>(wall).count(),
+                std::chrono::duration<double, std::milli>(answered).count(),
                 out.substr(out.rfind("counters:")).c_str());
 }
 
