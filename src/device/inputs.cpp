@@ -205,8 +205,11 @@ private:
     }
 
     void Next() {
+        // As fast as possible, yet in slices short enough that masters and
+        // signals are served in between, however slow the build.
         const int burst = replay_.fast ? 2000 : 1;
-        for (int done = 0; done < burst;) {
+        const auto slice_end = Clock::now() + std::chrono::milliseconds(2);
+        for (int done = 0; done < burst && (done % 64 || Clock::now() < slice_end);) {
             if (pending_.empty() && !eof_)
                 eof_ = !Fill();
             if (pending_.empty()) {

@@ -105,9 +105,9 @@ inline bool Send_All(int fd, std::string_view bytes) {
     return true;
 }
 
-// One datagram to address:port.
+// Datagrams to address:port, count times the same.
 inline void Send_Datagram(const std::string& address, int port, std::string_view text,
-                          bool broadcast = false) {
+                          int count = 1, bool broadcast = false) {
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     const int one = 1;
     if (broadcast)
@@ -116,7 +116,8 @@ inline void Send_Datagram(const std::string& address, int port, std::string_view
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<std::uint16_t>(port));
     ::inet_pton(AF_INET, address.c_str(), &a.sin_addr);
-    ::sendto(fd, text.data(), text.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    for (int i = 0; i < count; ++i)
+        ::sendto(fd, text.data(), text.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
     ::close(fd);
 }
 

@@ -285,22 +285,34 @@ TEST_F(Device_Fixture, DroppedDatagramsAreCounted) {
     const int input =
         std::atoi(device->Wait_For(R"(RS485 / RS422: udp 127\.0\.0\.1:(\d+))").c_str());
     ASSERT_GT(input, 0);
-    auto send = [&] { Send_Datagram("127.0.0.1", input, "$SDDBT,7.8,f,2.4,M,1.3,F*0D\r\n"); };
+    const std::string datagram = "$SDDBT,7.8,f,2.4,M,1.3,F*0D\r\n";
+    // Seen and dropped, as the program prints them on SIGUSR1.
+    auto counts = [&] {
+        const auto before = device->Output().size();
+        device->Signal(SIGUSR1);
+        const std::regex counters(R"(counters: seen (\d+),.* datagrams dropped (\d+))");
+        for (int i = 0; i < 100; ++i) {
+            const std::string out = device->Output().substr(before);
+            std::smatch m;
+            if (std::regex_search(out, m, counters))
+                return std::pair(std::stoi(m[1]), std::stoi(m[2]));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return std::pair(-1, -1);
+    };
     device->Signal(SIGSTOP); // more than its receive buffer holds comes meanwhile
     constexpr int Burst = 40000;
-    for (int i = 0; i < Burst; ++i)
-        send();
+    Send_Datagram("127.0.0.1", input, datagram, Burst);
     device->Signal(SIGCONT);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    send(); // the kernel tells of the drops with the next datagram
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(device->Stop(), 0);
-    const std::regex counters(R"(counters: seen (\d+),.* datagrams dropped (\d+))");
-    std::smatch m;
-    const std::string out = device->Output();
-    ASSERT_TRUE(std::regex_search(out, m, counters)) << out;
-    EXPECT_GT(std::stoi(m[2]), 0);
-    EXPECT_EQ(std::stoi(m[1]) + std::stoi(m[2]), Burst + 1);
+    // Once the queue is read, the kernel tells of the drops with the next datagram.
+    for (auto last = counts(), now = counts(); now != last; last = now, now = counts()) {
+    }
+    Send_Datagram("127.0.0.1", input, datagram);
+    std::pair<int, int> seen_dropped;
+    for (int i = 0; i < 50 && seen_dropped.first + seen_dropped.second != Burst + 1; ++i)
+        seen_dropped = counts();
+    EXPECT_GT(seen_dropped.second, 0);
+    EXPECT_EQ(seen_dropped.first + seen_dropped.second, Burst + 1);
 }
 
 TEST_F(Device_Fixture, PseudoTerminalSurvivesItsSender) {

@@ -157,8 +157,8 @@ TEST(DeviceSources, UdpBroadcastAndMulticastOnAShipNetwork) {
         EXPECT_FALSE(device.Wait_For("RS485 / RS422: udp multicast 239.192.0.1:10111").empty())
             << device.Output();
         EXPECT_FALSE(device.Wait_For("RS232: udp 0.0.0.0:10110").empty());
-        Send_Datagram("10.9.0.255", 10110, "$GPHDT,100.0,T*34\r\n", true);
-        Send_Datagram("239.192.0.1", 10111, "$GPHDT,200.0,T*37\r\n", false);
+        Send_Datagram("10.9.0.255", 10110, "$GPHDT,100.0,T*34\r\n", 1, true);
+        Send_Datagram("239.192.0.1", 10111, "$GPHDT,200.0,T*37\r\n");
         EXPECT_FALSE(device.Wait_For(R"(rule 1 HDT "[^"]*" @0: 100 )").empty()) << device.Output();
         EXPECT_FALSE(device.Wait_For(R"(rule 2 HDT "[^"]*" @4: 200 )").empty()) << device.Output();
         EXPECT_EQ(device.Stop(), 0);
