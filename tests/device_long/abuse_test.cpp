@@ -23,6 +23,12 @@ using Steady = std::chrono::steady_clock;
 
 constexpr auto Abuse_Time = 10s;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool Sanitized = true;
+#else
+constexpr bool Sanitized = false;
+#endif
+
 std::string Log(const std::string& name) {
     return std::string(VANTOREL_SOURCE_DIR) + "/tests/data/nmea-logs/" + name;
 }
@@ -242,7 +248,10 @@ TEST(DeviceAbuse, NoMasterStallsTheOthers) {
     std::sort(all.begin(), all.end());
     ASSERT_GT(all.size(), 1000u);
     const double p99 = all[all.size() * 99 / 100];
-    EXPECT_LT(p99, 20.0) << "99th percentile of the polite masters, ms";
+    // Instrumented builds run several times slower: latency is judged on the
+    // real build only.
+    if (!Sanitized)
+        EXPECT_LT(p99, 20.0) << "99th percentile of the polite masters, ms";
     // Busy, but far from spinning.
     EXPECT_LT(cpu, std::chrono::duration_cast<std::chrono::milliseconds>(wall) / 2)
         << "CPU time " << cpu.count() << " ms in " << std::chrono::duration<double>(wall).count()
