@@ -250,8 +250,9 @@ TEST(DeviceAbuse, NoMasterStallsTheOthers) {
     const double p99 = all[all.size() * 99 / 100];
     // Instrumented builds run several times slower: latency is judged on the
     // real build only.
-    if (!Sanitized)
+    if (!Sanitized) {
         EXPECT_LT(p99, 20.0) << "99th percentile of the polite masters, ms";
+    }
     // Busy, but far from spinning.
     EXPECT_LT(cpu, std::chrono::duration_cast<std::chrono::milliseconds>(wall) / 2)
         << "CPU time " << cpu.count() << " ms in " << std::chrono::duration<double>(wall).count()
