@@ -47,6 +47,7 @@ public:
         ::waitpid(pid_, nullptr, 0);
     }
     int Port() const { return pid_ > 0 ? port_ : 0; }
+    pid_t Pid() const { return pid_; }
 
 private:
     static void Serve(modbus_t* ctx, int listen) {
@@ -97,6 +98,7 @@ public:
         port_ = std::atoi(device_.Wait_For(R"(Modbus TCP: 127\.0\.0\.1:(\d+))").c_str());
     }
     int Port() const { return port_; }
+    pid_t Pid() const { return device_.Pid(); }
 
 private:
     static std::string Bytes() {
@@ -161,7 +163,11 @@ template <class Server> void BM_Reads(benchmark::State& state) {
     }
     const int masters = static_cast<int>(state.range(0));
     for (auto _ : state) {
+        const double cpu = test::Cpu_Seconds(server.Pid());
         const auto r = Poll(server.Port(), masters, 0ms);
+        state.counters["server_cpu_us_per_request"] = (test::Cpu_Seconds(server.Pid()) - cpu) *
+                                                      1e6 /
+                                                      static_cast<double>(std::max(1L, r.requests));
         state.SetIterationTime(std::chrono::duration<double>(Run_Time).count());
         state.counters["requests_per_s"] =
             static_cast<double>(r.requests) / std::chrono::duration<double>(Run_Time).count();

@@ -33,19 +33,6 @@ std::string Log(const std::string& name) {
     return std::string(VANTOREL_SOURCE_DIR) + "/tests/data/nmea-logs/" + name;
 }
 
-// User and system time of a process so far.
-std::chrono::milliseconds Cpu_Time(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-    std::string skip;
-    for (int i = 0; i < 11; ++i) // state .. cmajflt
-        fields >> skip;
-    long long user = 0, system = 0;
-    fields >> user >> system;
-    return std::chrono::milliseconds((user + system) * 1000 / ::sysconf(_SC_CLK_TCK));
-}
-
 std::string Read_Request(std::uint16_t transaction) {
     const char bytes[] = {static_cast<char>(transaction >> 8),
                           static_cast<char>(transaction),
@@ -203,7 +190,7 @@ TEST(DeviceAbuse, NoMasterStallsTheOthers) {
         }
     });
 
-    const auto cpu_before = Cpu_Time(device.Pid());
+    const double cpu_before = Cpu_Seconds(device.Pid());
     const auto begin = Steady::now();
     // 2,000 connections in a burst, held open.
     std::vector<int> held;
@@ -221,7 +208,8 @@ TEST(DeviceAbuse, NoMasterStallsTheOthers) {
         std::this_thread::sleep_for(1ms);
     const auto answered = Steady::now() - asked;
     std::this_thread::sleep_until(begin + Abuse_Time);
-    const auto cpu = Cpu_Time(device.Pid()) - cpu_before;
+    const auto cpu = std::chrono::milliseconds(
+        static_cast<long long>((Cpu_Seconds(device.Pid()) - cpu_before) * 1000));
     const auto wall = Steady::now() - begin;
     calm_stop = true;
     for (auto& t : calm)
