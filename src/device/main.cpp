@@ -4,7 +4,6 @@
 #include "device_program.h"
 #include "image/image_check.h"
 
-#include <arpa/inet.h>
 #include <cstdio>
 #include <stdexcept>
 
@@ -15,9 +14,6 @@ int main(int argc, char** argv) {
     emu::Device_Options options;
     try {
         options = emu::Parse_Options(argc, argv);
-        in_addr ignored{};
-        if (::inet_pton(AF_INET, options.listen.c_str(), &ignored) != 1)
-            throw std::invalid_argument("--listen: not an IPv4 address: " + options.listen);
     } catch (const std::invalid_argument& e) {
         std::fprintf(stderr, "vantorel-device: %s (see --help)\n", e.what());
         return 2;
