@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
     using namespace vantorel;
     cli::Context ctx;
     CLI::App app{"Vantorel configurator, command line", "vantorel-cli"};
+    app.set_version_flag("--version", "vantorel-cli " + std::string(build::SW_Version));
     app.add_option("--home", ctx.home_option,
                    "Program folder (default: VANTOREL_HOME, else the executable's folder)");
     app.require_subcommand(1);
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
         setup(app, ctx);
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
+    } catch (const CLI::Success& e) { // --help or --version
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         app.exit(e);

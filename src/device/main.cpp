@@ -1,5 +1,6 @@
 // vantorel-device: the converter as far as bank.bin defines it, for trying a
 // configuration without the hardware or running a Linux box as the converter.
+#include "app/build_constants.h"
 #include "convert/rule_converter.h"
 #include "device_options.h"
 #include "device_program.h"
@@ -56,6 +57,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(emu::Device_Usage, stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("vantorel-device %s\n", std::string(build::SW_Version).c_str());
         return 0;
     }
     const auto check = Load_Image(options.bank);
