@@ -1,5 +1,6 @@
 // vantorel-cli: the configurator's files from the command line.
 #include "app/build_constants.h"
+#include "app/language_copies.h"
 #include "app/startup.h"
 #include "cli/command.h"
 #include "platform/program_folder.h"
@@ -29,6 +30,8 @@ void Context::Open(Folder_Use folders) {
     const std::string lang_error =
         Start_Workspace(ws, texts, Program_Folder(home_option),
                         Executable_Folder() / build::Language_Folder, folders);
+    if (!ws.Newer_Languages.empty())
+        std::cerr << "vantorel-cli: " << Newer_Languages_Text(ws.Newer_Languages) << '\n';
     if (!lang_error.empty())
         throw Failure(lang_error);
 }

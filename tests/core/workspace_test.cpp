@@ -1,4 +1,5 @@
 #include "app/build_constants.h"
+#include "app/language_copies.h"
 #include "app/settings_file.h"
 #include "app/workspace.h"
 #include "case_name.h"
