@@ -31,7 +31,7 @@ void Context::Open(Folder_Use folders) {
         Start_Workspace(ws, texts, Program_Folder(home_option),
                         Executable_Folder() / build::Language_Folder, folders);
     if (!ws.Newer_Languages.empty())
-        std::cerr << "vantorel-cli: " << Newer_Languages_Text(ws.Newer_Languages) << '\n';
+        std::cerr << "vantorel-cli: " << Newer_Languages_Text(texts, ws.Newer_Languages) << '\n';
     if (!lang_error.empty())
         throw Failure(lang_error);
 }

@@ -73,7 +73,7 @@ TFDiroruzuvFirmWare::TFDiroruzuvFirmWare(App_Context& ctx, const std::filesystem
     if (!lang_error.empty())
         Ctx.dialogs.Error(lang_error);
     if (!Ctx.ws.Newer_Languages.empty())
-        Ctx.dialogs.Warning(Newer_Languages_Text(Ctx.ws.Newer_Languages));
+        Ctx.dialogs.Warning(Newer_Languages_Text(Ctx.texts, Ctx.ws.Newer_Languages));
     Set_Lang();
     Ctx.clipboard = Row_Clipboard{};
     NMEA0183_Map();

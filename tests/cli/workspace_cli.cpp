@@ -1,3 +1,4 @@
+#include "app/build_constants.h"
 #include "cli_run.h"
 #include "text/default_texts.h"
 #include "text/ui_texts.h"
@@ -102,6 +103,19 @@ TEST(Cli_Usage, UsageErrorsExitTwo) {
     EXPECT_EQ(Run_Cli(home.path(), {}).status, 2);
     EXPECT_EQ(Run_Cli(home.path(), {"no-such-command"}).status, 2);
     EXPECT_EQ(Run_Cli(home.path(), {"new"}).status, 2);
+}
+
+// Version and help answer without a subcommand and without touching the home.
+TEST(Cli_Usage, VersionAndHelpExitZero) {
+    test::Temp_Dir base;
+    const fs::path home = base / "home";
+    const test::Cli_Result version = Run_Cli(home, {"--version"});
+    EXPECT_EQ(version.status, 0) << version.err;
+    EXPECT_EQ(version.out, "vantorel-cli " + std::string(build::SW_Version) + "\n");
+    const test::Cli_Result help = Run_Cli(home, {"--help"});
+    EXPECT_EQ(help.status, 0) << help.err;
+    EXPECT_NE(help.out.find("--version"), std::string::npos) << help.out;
+    EXPECT_FALSE(fs::exists(home));
 }
 
 TEST(Cli_Usage, HomeFromEnvironment) {

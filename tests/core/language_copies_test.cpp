@@ -22,7 +22,9 @@ protected:
     }
     void Ship(const char* name, const char* text) { shipped.Write(name, text); }
     std::vector<fs::path> Start() { return Add_Shipped_Languages(ws, shipped.path()); }
-    std::string Copy(const std::string& name) const { return test::Read_All(ws.Language_Dir / name); }
+    std::string Copy(const std::string& name) const {
+        return test::Read_All(ws.Language_Dir / name);
+    }
     void Edit(const std::string& name, const char* text) { home.Write("LANGUAGE/" + name, text); }
     bool Has(const std::string& name) const { return fs::exists(ws.Language_Dir / name); }
 
@@ -78,6 +80,23 @@ TEST_F(Language_Copies, CopiesWithoutARecordAreTheUsersUnlessEqualToTheShippedFi
     EXPECT_EQ(Copy("Deutsch.lng"), "STR0 = Neuer Anfang\n");
 }
 
+TEST_F(Language_Copies, CopiesOfAnEarlierVersionWithoutARecordAreReplaced) {
+    shipped.Write(std::string(Earlier_Shipped),
+                  "# 1.0\n" + Language_Digest("STR0 = Alt\n") + " Deutsch.lng\n" +
+                      Language_Digest("STR0 = Old\n") + " Other.lng\n");
+    Edit("Deutsch.lng", "STR0 = Alt\n");
+    Edit("English.lng", "STR0 = Alt\n"); // the digest is Deutsch's, not English's
+    EXPECT_THAT(Start(), ElementsAre(ws.Language_Dir / "English.lng.new"));
+    EXPECT_EQ(Copy("Deutsch.lng"), "STR0 = Anfang\n");
+    EXPECT_EQ(Copy("English.lng"), "STR0 = Alt\n");
+    EXPECT_FALSE(Has(std::string(Earlier_Shipped)));
+    // Once recorded, a copy the user changed to an earlier text is the user's.
+    Edit("Deutsch.lng", "STR0 = Alt\n");
+    Ship("Deutsch.lng", "STR0 = Neu\n");
+    EXPECT_THAT(Start(), ElementsAre(ws.Language_Dir / "Deutsch.lng.new"));
+    EXPECT_EQ(Copy("Deutsch.lng"), "STR0 = Alt\n");
+}
+
 TEST_F(Language_Copies, ABrokenRecordKeepsEveryCopy) {
     Start();
     home.Write("LANGUAGE/" + std::string(Shipped_Record), "garbage\n\x01\x02 zz\n");
@@ -94,10 +113,13 @@ TEST_F(Language_Copies, LinksAndFoldersOfTheUserAreLeftAlone) {
     EXPECT_TRUE(fs::is_directory(ws.Language_Dir / "English.lng"));
 }
 
-TEST(Newer_Languages_Text, NamesEveryFile) {
-    EXPECT_EQ(Newer_Languages_Text({"/h/LANGUAGE/Deutsch.lng.new", "/h/LANGUAGE/Deutsch.bmp.new"}),
-              "A newer shipped version of a language file you changed is beside it; your file "
-              "was kept:\n/h/LANGUAGE/Deutsch.lng.new\n/h/LANGUAGE/Deutsch.bmp.new");
+TEST(Newer_Languages_Text, NamesEveryFileInTheTablesLanguage) {
+    UI_Texts_Table texts;
+    texts.Load_Default_Texts();
+    EXPECT_EQ(
+        Newer_Languages_Text(texts, {"/h/LANGUAGE/Deutsch.lng.new", "/h/LANGUAGE/Deutsch.bmp.new"}),
+        "A newer version of a language file you changed was put beside it; your file was "
+        "kept:\n/h/LANGUAGE/Deutsch.lng.new\n/h/LANGUAGE/Deutsch.bmp.new");
 }
 
 } // namespace
