@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationVersion(QString::fromUtf8(vantorel::build::SW_Version));
 
     QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("The configurator of the 40352 NMEA 0183 to Modbus TCP converter."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption home({QStringLiteral("home")},
