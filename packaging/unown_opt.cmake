@@ -4,18 +4,22 @@
 foreach(deb IN LISTS CPACK_PACKAGE_FILES)
     set(work ${deb}.unpacked)
     file(REMOVE_RECURSE ${work})
-    file(MAKE_DIRECTORY ${work})
+    file(MAKE_DIRECTORY ${work}/data)
     execute_process(COMMAND ar x ${deb} WORKING_DIRECTORY ${work} COMMAND_ERROR_IS_FATAL ANY)
-    file(GLOB data RELATIVE ${work} ${work}/data.tar.*)
-    if(NOT data STREQUAL "data.tar.gz")
-        message(FATAL_ERROR "unown_opt: expected data.tar.gz in ${deb}, found ${data}")
-    endif()
-    execute_process(COMMAND gzip -d data.tar.gz
-                    COMMAND_ERROR_IS_FATAL ANY WORKING_DIRECTORY ${work})
-    execute_process(COMMAND tar --delete --no-recursion -f data.tar ./opt/
-                    COMMAND_ERROR_IS_FATAL ANY WORKING_DIRECTORY ${work})
-    execute_process(COMMAND gzip -9n data.tar COMMAND_ERROR_IS_FATAL ANY WORKING_DIRECTORY ${work})
     file(GLOB control RELATIVE ${work} ${work}/control.tar.*)
+    if(NOT EXISTS ${work}/data.tar.gz)
+        message(FATAL_ERROR "unown_opt: expected data.tar.gz in ${deb}")
+    endif()
+    # The same entries in the same order, as root, less ./opt/.
+    execute_process(COMMAND tar -tzf ../data.tar.gz OUTPUT_VARIABLE entries
+                    WORKING_DIRECTORY ${work}/data COMMAND_ERROR_IS_FATAL ANY)
+    string(REGEX REPLACE "(^|\n)\\./opt/\n" "\\1" entries "${entries}")
+    file(WRITE ${work}/entries "${entries}")
+    execute_process(COMMAND tar -xpzf ../data.tar.gz WORKING_DIRECTORY ${work}/data
+                    COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND tar -czf ../data.tar.gz --no-recursion --owner=0 --group=0
+                            --numeric-owner -T ../entries
+                    WORKING_DIRECTORY ${work}/data COMMAND_ERROR_IS_FATAL ANY)
     file(REMOVE ${deb})
     execute_process(COMMAND ar rcD ${deb} debian-binary ${control} data.tar.gz
                     COMMAND_ERROR_IS_FATAL ANY WORKING_DIRECTORY ${work})
