@@ -43,6 +43,7 @@ Options:
   --monitor             print each rule's value as it changes
   --json                the same as one JSON object per line
   --help                this text
+  --version             the program's version
 
 Counters are printed on exit and on SIGUSR1; SIGINT and SIGTERM end the program.
 Exit status: 0 done, 1 bad image or failure, 2 usage error.
@@ -146,6 +147,9 @@ Device_Options Parse_Options(int argc, char** argv) {
         };
         if (arg == "--help" || arg == "-h") {
             o.help = true;
+            return o;
+        } else if (arg == "--version") {
+            o.version = true;
             return o;
         } else if (arg == "--rs232") {
             source(0);

@@ -38,6 +38,7 @@ struct Device_Options {
     bool monitor = false;
     bool json = false;
     bool help = false;
+    bool version = false;
 };
 
 // Throws std::invalid_argument with a one-line message on a usage error.

@@ -1,11 +1,13 @@
 // vantorel-device: the converter as far as bank.bin defines it, for trying a
 // configuration without the hardware or running a Linux box as the converter.
+#include "app/build_constants.h"
 #include "device_options.h"
 #include "device_program.h"
 #include "image/image_check.h"
 
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 
 using namespace vantorel;
 
@@ -20,6 +22,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(emu::Device_Usage, stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("vantorel-device %s\n", std::string(build::SW_Version).c_str());
         return 0;
     }
     const auto check = bank::Read_Image_File(options.bank);

@@ -1,6 +1,7 @@
 #include "ui/TFDiroruzuvFirmWare.h"
 
 #include "app/build_constants.h"
+#include "app/language_copies.h"
 #include "app/maker_web.h"
 #include "app/open_conf.h"
 #include "app/settings_file.h"
@@ -72,6 +73,8 @@ TFDiroruzuvFirmWare::TFDiroruzuvFirmWare(App_Context& ctx, const std::filesystem
     L_SW_Desc->setText(To_Q(Ctx.ws.SW_Desc));
     if (!lang_error.empty())
         Ctx.dialogs.Error(lang_error);
+    if (!Ctx.ws.Newer_Languages.empty())
+        Ctx.dialogs.Warning(Newer_Languages_Text(Ctx.texts, Ctx.ws.Newer_Languages));
     Set_Lang();
     Ctx.clipboard = Row_Clipboard{};
     NMEA0183_Map();

@@ -373,6 +373,32 @@ private slots:
         QCOMPARE(app.Button("Btn_New")->text(), QStringLiteral("New Configuration"));
     }
 
+    // A language copy of the user's that differs from the shipped one: the
+    // start keeps it, puts the shipped one beside it and says so once, in
+    // the user's language.
+    void a_changed_language_copy_is_kept_and_the_newer_one_named_once() {
+        test::Temp_Dir home;
+        home.Write("Vantorel.xml",
+                   "<Conf_Settings><lastlang><language>Deutsch</language></lastlang>"
+                   "</Conf_Settings>");
+        const std::string mine =
+            test::Read_All(VANTOREL_SOURCE_DIR "/resources/LANGUAGE/Deutsch.lng") +
+            "STR9 = \xC2\xB6Meine Sprache \xC2\xB6\r\n";
+        home.Write("LANGUAGE/Deutsch.lng", mine);
+        {
+            Started app(home.path());
+            const auto warnings = app.dialogs.Texts(Box_Kind::Warning);
+            QCOMPARE(warnings.size(), std::size_t(1));
+            QVERIFY(warnings[0].starts_with("Eine neuere Version einer Sprachdatei"));
+            QVERIFY(warnings[0].ends_with((home / "LANGUAGE" / "Deutsch.lng.new").string()));
+            QCOMPARE(test::Read_All(home / "LANGUAGE" / "Deutsch.lng"), mine);
+            QCOMPARE(app.Text_Of("L_Name_Conf"),
+                     QStringLiteral("Meine Sprache ")); // the user's file
+        }
+        Started again(home.path());
+        QVERIFY(again.dialogs.Texts(Box_Kind::Warning).empty());
+    }
+
     void unreadable_language_file_is_reported_and_english_kept() {
         test::Temp_Dir home;
         home.Write("Vantorel.xml", "<Conf_Settings><lastlang><language>Broken</language></lastlang>"

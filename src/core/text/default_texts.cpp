@@ -632,6 +632,7 @@ const std::array<Default_Text, Default_Text_Count> Default_Texts = {{
     {1396, "Enable/Disabel the Possibility to Swap the Word for Modbus Register"},
     {1397, "Enable/Disabel the Possibility to Swap the byte in Modbus Register"},
     {1398, "Enable/Disabel the Possibility to Swap the Word for Modbus Register"},
+    {1399, "A newer version of a language file you changed was put beside it; your file was kept:"},
     {1400, "Set Topic"},
     {1401, "Set Template"},
     {1402, "Set Topic"},
