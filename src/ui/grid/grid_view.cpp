@@ -126,6 +126,37 @@ void Grid_View::keyPressEvent(QKeyEvent* event) {
     QTableView::keyPressEvent(event);
 }
 
+// Tab and Shift+Tab walk the cells and leave the grid at its last and first
+// cell, so the keyboard reaches the window's buttons.
+bool Grid_View::focusNextPrevChild(bool next) {
+    if (Wraps(next))
+        return QWidget::focusNextPrevChild(next);
+    return QTableView::focusNextPrevChild(next);
+}
+
+void Grid_View::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    const bool next = hint == QAbstractItemDelegate::EditNextItem;
+    if ((next || hint == QAbstractItemDelegate::EditPreviousItem) && Wraps(next)) {
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        QWidget::focusNextPrevChild(next);
+        return;
+    }
+    QTableView::closeEditor(editor, hint);
+}
+
+bool Grid_View::Wraps(bool next) {
+    const QModelIndex from = currentIndex();
+    if (!from.isValid())
+        return false;
+    const QModelIndex to = moveCursor(next ? MoveNext : MovePrevious, Qt::NoModifier);
+    if (!to.isValid())
+        return true;
+    const auto before = [](const QModelIndex& a, const QModelIndex& b) {
+        return a.row() < b.row() || (a.row() == b.row() && a.column() < b.column());
+    };
+    return next ? !before(from, to) : !before(to, from);
+}
+
 void Grid_View::mousePressEvent(QMouseEvent* event) {
     // A click on a check box toggles it inside the delegate, which keeps the
     // view from moving the current cell: move it first.
@@ -161,10 +192,25 @@ bool Grid_View::edit(const QModelIndex& index, EditTrigger trigger, QEvent* even
             return true;
         }
     }
-    return QTableView::edit(index, trigger, event);
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    // A double click in the open editor of such a cell is the window's too.
+    if (QWidget* editor = indexWidget(index); editor != nullptr && Owned_By_Window(index))
+        editor->installEventFilter(this);
+    return true;
 }
 
 bool Grid_View::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick && watched->parent() == viewport()) {
+        auto* editor = static_cast<QWidget*>(watched);
+        const QModelIndex index = indexAt(editor->geometry().center());
+        if (Owned_By_Window(index)) {
+            emit delegate_->commitData(editor);
+            emit delegate_->closeEditor(editor, QAbstractItemDelegate::NoHint);
+            emit doubleClicked(index);
+            return true;
+        }
+    }
     if (event->type() == QEvent::Paint && watched->parent() == this &&
         qobject_cast<QAbstractButton*>(watched) != nullptr) {
         Paint_Corner(*static_cast<QWidget*>(watched));
