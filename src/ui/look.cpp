@@ -35,16 +35,18 @@ QString Sheet_Of(const QWidget& widget) {
             "QPushButton:disabled { color: rgb(160, 160, 160); border-color: rgb(214, 211, 196); }"
             "QPushButton[step=\"true\"] { text-align: left; padding-left: 6px; }"
             "QPushButton[picture=\"true\"] { padding: 0px; min-width: 0px; }");
+    // The greys and the orange of the captions are dark enough for 4.5 : 1
+    // on the background.
     static const QString grey_bold =
-        QStringLiteral("QLabel { color: rgb(128, 128, 128); font-weight: bold; }");
+        QStringLiteral("QLabel { color: rgb(110, 110, 110); font-weight: bold; }");
     if (widget.property("stepTitle").toBool())
         return grey_bold;
     static const QHash<QString, QString> named = {
         {QStringLiteral("L_SW_Code"),
-         QStringLiteral("QLabel { color: rgb(128, 128, 128); font-size: 18pt; }")},
+         QStringLiteral("QLabel { color: rgb(110, 110, 110); font-size: 18pt; }")},
         {QStringLiteral("L_SW_Desc"), grey_bold},
         {QStringLiteral("L_Tarvex"),
-         QStringLiteral("QLabel { color: rgb(255, 128, 0); font-weight: bold; font-size: 11pt; }")},
+         QStringLiteral("QLabel { color: rgb(180, 80, 0); font-weight: bold; font-size: 11pt; }")},
         // Only the band itself: its controls get their own rules.
         {QStringLiteral("P_Button"),
          QStringLiteral("QFrame#P_Button { border-top: 1px solid rgb(214, 211, 196); }")},

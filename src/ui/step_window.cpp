@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace vantorel::ui {
@@ -110,14 +111,14 @@ void Step_Window::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-// Every showing starts at the window's first input, unless its show logic
-// chose one.
+// Every showing starts at the window's first input (a page's, not the page
+// tabs), unless its show logic chose one.
 void Step_Window::Focus_First_Input() {
     if (QWidget* focus = focusWidget(); focus != nullptr && body_->isAncestorOf(focus))
         return;
     for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
         if (body_->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
-            w->isVisibleTo(this)) {
+            w->isVisibleTo(this) && qobject_cast<QTabBar*>(w) == nullptr) {
             w->setFocus(Qt::TabFocusReason);
             return;
         }

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,6 +23,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -60,6 +62,12 @@ double Drawn_Contrast(QWidget& w, const std::function<void(bool)>& show) {
     return best;
 }
 
+// A caption of words, not a lone separator such as the dots of an address.
+bool Is_Words(const QString& text) {
+    return std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); }) >=
+           2;
+}
+
 // A text for controls that show none now.
 QString Or_Sample(const QString& text) {
     return text.isEmpty() ? QStringLiteral("Wg80") : text;
@@ -94,8 +102,7 @@ public:
                 Check(*w, "panel title", [title, text = title->text()](bool on) {
                     title->setText(on ? text : QString());
                 });
-            else if (auto* label = qobject_cast<QLabel*>(w);
-                     label && !label->text().isEmpty() && label->pixmap().isNull())
+            else if (auto* label = qobject_cast<QLabel*>(w); label && Is_Words(label->text()))
                 Check(*w, "label", [label, text = label->text()](bool on) {
                     label->setText(on ? text : QString());
                 });
@@ -125,8 +132,10 @@ private:
     }
 
     void Check_List(QListWidget& list) {
-        if (list.count() == 0)
+        if (list.count() == 0) {
             list.addItem(QStringLiteral("Ship1"));
+            list.doItemsLayout();
+        }
         QListWidgetItem* item = list.item(0);
         Check(*list.viewport(), "list entry", [item, text = item->text()](bool on) {
             item->setText(on ? text : QString());
@@ -136,8 +145,10 @@ private:
     void Check_Grid(Grid_View& grid) {
         Grid_Table& table = grid.Table();
         for (int col = 1; col < table.Col_Count(); ++col) {
-            if (grid.isColumnHidden(col - 1) || grid.columnViewportPosition(col - 1) < 0 ||
-                grid.columnViewportPosition(col - 1) > grid.viewport()->width())
+            // The columns shown whole.
+            const int left = grid.columnViewportPosition(col - 1);
+            if (grid.isColumnHidden(col - 1) || left < 0 ||
+                left + grid.columnWidth(col - 1) > grid.viewport()->width())
                 continue;
             const std::string header = table.Text(0, col);
             if (!header.empty() && header != " ")
@@ -233,6 +244,8 @@ private slots:
             window->hide();
         }
         faults.removeDuplicates();
+        for (const QString& fault : faults)
+            qWarning("%s", qPrintable(fault));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 };

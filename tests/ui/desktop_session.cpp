@@ -126,5 +126,10 @@ private slots:
     }
 };
 
-QTEST_MAIN(Desktop_Session_Test)
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    Apply_Look();
+    Desktop_Session_Test test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "desktop_session.moc"

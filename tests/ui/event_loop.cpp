@@ -4,6 +4,7 @@
 #include "app/version_check.h"
 #include "platform/curl_http_get.h"
 #include "temp_dir.h"
+#include "ui/TFSoftOptions.h"
 #include "ui/look.h"
 #include "ui/program.h"
 #include "ui/recording_dialog_service.h"
@@ -59,15 +60,18 @@ private:
     // Waits up to ms for fd; false when stopped or timed out.
     bool Wait(int fd, int ms) {
         pollfd fds[2] = {{fd, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-        return poll(fds, 2, ms) > 0 && (fds[1].revents & POLLIN) == 0;
+        return poll(fds, 2, ms) > 0 && fds[1].revents == 0 && (fds[0].revents & POLLIN) != 0;
+    }
+    bool Stopped_Within(int ms) {
+        pollfd stop = {stop_[0], POLLIN, 0};
+        return poll(&stop, 1, ms) > 0;
     }
     void Serve() {
         while (Wait(listener_, 10000)) {
             const int conn = accept(listener_, nullptr, nullptr);
             char buf[1024];
             (void)!read(conn, buf, sizeof buf);
-            // The delay, cut short when the host is destroyed.
-            if (!Wait(stop_[0], static_cast<int>(delay_.count()))) {
+            if (!Stopped_Within(static_cast<int>(delay_.count()))) {
                 const std::string reply =
                     "HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nVER. 9.999";
                 (void)!write(conn, reply.data(), reply.size());

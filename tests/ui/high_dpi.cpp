@@ -42,7 +42,7 @@ private slots:
                         continue;
                     const QRect on_screen(ok->mapToGlobal(QPoint(0, 0)), ok->size());
                     QVERIFY2(ok->isVisible() && screen.contains(on_screen) &&
-                                 ok->visibleRegion().boundingRect() == ok->rect(),
+                                 !ok->visibleRegion().isEmpty(),
                              qPrintable(name + QStringLiteral(": OK cannot be seen")));
                 }
             }

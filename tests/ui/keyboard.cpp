@@ -3,6 +3,7 @@
 // focused button, dialogs have a default button, the open window opens with
 // Enter or a double click, and the main window starts at step 1.
 #include "temp_dir.h"
+#include "ui/TFNew_Project.h"
 #include "ui/TFOpenConf.h"
 #include "ui/grid/grid_view.h"
 #include "ui/look.h"
