@@ -114,11 +114,14 @@ void Step_Window::showEvent(QShowEvent* event) {
 // Every showing starts at the window's first input (a page's, not the page
 // tabs), unless its show logic chose one.
 void Step_Window::Focus_First_Input() {
-    if (QWidget* focus = focusWidget(); focus != nullptr && body_->isAncestorOf(focus))
+    const auto is_input = [this](const QWidget* w) {
+        return body_->isAncestorOf(w) && qobject_cast<const QTabBar*>(w) == nullptr;
+    };
+    if (QWidget* focus = focusWidget(); focus != nullptr && is_input(focus))
         return;
     for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
-        if (body_->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
-            w->isVisibleTo(this) && qobject_cast<QTabBar*>(w) == nullptr) {
+        if (is_input(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            w->isVisibleTo(this)) {
             w->setFocus(Qt::TabFocusReason);
             return;
         }

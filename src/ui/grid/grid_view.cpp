@@ -84,12 +84,15 @@ void Grid_View::Auto_Size_Col(int table_col) {
     if (!ws_.Enable_Auto_Size || table_col < 1 || table_col >= Table().Col_Count())
         return;
     const Grid_Table& table = Table();
-    // The header with its own margins, so its text is never cut.
+    // The header and the cells with the room their texts are drawn in (the
+    // cell's own padding), so that no text is cut.
     int width = horizontalHeader()->sectionSizeHint(table_col - 1);
-    const QFontMetrics cells = fontMetrics();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
     for (int row = 1; row < table.Row_Count(); ++row) {
-        if (!model_->Is_Check_Cell(row, table_col))
-            width = std::max(width, cells.horizontalAdvance(To_Q(table.Text(row, table_col))));
+        if (!model_->Is_Check_Cell(row, table_col) && !table.Text(row, table_col).empty())
+            width = std::max(
+                width, delegate_->sizeHint(option, model_->Cell_Index(row, table_col)).width());
     }
     setColumnWidth(table_col - 1, width);
 }
