@@ -1,7 +1,7 @@
 // Compiling bank.bin from a configuration with 100 rules, against pugixml alone
 // parsing the same two files: the compiler's own work should stay below the
 // cost of the parse (ratio under 2).
-#include "device/bank.h"
+#include "image/bank.h"
 #include "nmea/catalogue.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 // dump-bank decodes any file of the image's size: every image must decode,
 // every rule slot with texts for its codes, and the texts must render as JSON.
-#include "device/bank_decode.h"
+#include "image/bank_decode.h"
 
 #include "fuzz_support.h"
 #include "util/json.h"

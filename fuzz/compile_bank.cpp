@@ -2,8 +2,8 @@
 // files must give a well-formed image or a File_Error, never a crash or a
 // write past the rule table. The input is split at its first zero byte into
 // ParGen.xml and the access table; an empty part stands for a missing file.
-#include "device/bank.h"
 #include "fuzz_support.h"
+#include "image/bank.h"
 #include "util/error.h"
 
 #include <algorithm>

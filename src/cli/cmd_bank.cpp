@@ -1,7 +1,7 @@
 // compile and dump-bank: the binary configuration image.
 #include "cli/command.h"
-#include "device/bank.h"
-#include "device/bank_decode.h"
+#include "image/bank.h"
+#include "image/bank_decode.h"
 #include "util/file_io.h"
 #include "util/json.h"
 

@@ -2,7 +2,7 @@
 
 #include "boot/device_store.h"
 #include "boot/receiver.h"
-#include "device/bank.h"
+#include "image/bank.h"
 #include "reactor.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "device_program.h"
 
 #include "app/build_constants.h"
-#include "device/bank_decode.h"
+#include "image/bank_decode.h"
 #include "nmea/catalogue.h"
 #include "util/int_conv.h"
 #include "util/json.h"

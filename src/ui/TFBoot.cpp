@@ -1,6 +1,6 @@
 #include "ui/TFBoot.h"
 
-#include "device/updater_param.h"
+#include "image/updater_param.h"
 #include "platform/com_ports.h"
 #include "platform/program_folder.h"
 #include "platform/socket_icmp_echo.h"

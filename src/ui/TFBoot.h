@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/ping_loop.h"
+#include "image/ping_loop.h"
 #include "ui/step_window.h"
 
 #include <array>

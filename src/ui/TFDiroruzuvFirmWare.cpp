@@ -5,7 +5,7 @@
 #include "app/open_conf.h"
 #include "app/settings_file.h"
 #include "app/startup.h"
-#include "device/bank.h"
+#include "image/bank.h"
 #include "nmea/catalogue.h"
 #include "platform/program_folder.h"
 #include "ui/TFAbout.h"

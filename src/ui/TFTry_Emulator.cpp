@@ -1,6 +1,6 @@
 #include "ui/TFTry_Emulator.h"
 
-#include "device/bank.h"
+#include "image/bank.h"
 #include "nmea/catalogue.h"
 #include "ui/dialog_service.h"
 #include "ui/grid/table_window.h"

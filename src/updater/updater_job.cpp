@@ -1,7 +1,7 @@
 #include "updater/updater_job.h"
 
 #include "boot/protocol.h"
-#include "device/updater_param.h"
+#include "image/updater_param.h"
 #include "platform/program_folder.h"
 #include "text/ip_address.h"
 #include "util/ascii.h"

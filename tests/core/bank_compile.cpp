@@ -1,4 +1,4 @@
-#include "device/bank.h"
+#include "image/bank.h"
 #include "nmea/catalogue.h"
 #include "temp_dir.h"
 #include "util/error.h"

@@ -1,6 +1,6 @@
 // Saves that survive a crash and a second program saving the same file.
 #include "comm/pargen.h"
-#include "device/bank.h"
+#include "image/bank.h"
 #include "nmea/access_table.h"
 #include "nmea/catalogue.h"
 #include "temp_dir.h"

@@ -1,5 +1,5 @@
-#include "device/bank.h"
 #include "english_texts.h"
+#include "image/bank.h"
 #include "nmea/access_file.h"
 #include "nmea/access_table.h"
 #include "nmea/catalogue.h"

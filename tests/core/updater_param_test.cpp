@@ -1,4 +1,4 @@
-#include "device/updater_param.h"
+#include "image/updater_param.h"
 #include "temp_dir.h"
 #include "util/xml.h"
 

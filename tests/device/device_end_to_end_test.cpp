@@ -2,9 +2,9 @@
 // sent to the running emulator by Ethernet_Update, recorded logs replayed into
 // its inputs, and the registers read by mbpoll, an independent master.
 #if defined(VANTOREL_DEVICE) && defined(ETHERNET_UPDATE)
-#include "device/updater_param.h"
 #include "device_process.h"
 #include "find_program.h"
+#include "image/updater_param.h"
 #include "test_image.h"
 
 #include <cmath>

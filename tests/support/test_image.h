@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/bank.h"
+#include "image/bank.h"
 #include "nmea/catalogue.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Ethernet_Update --console against a loopback device built on the boot
 // protocol's device side, with parameter files as the configurator writes them.
 #include "cli_run.h"
-#include "device/updater_param.h"
+#include "image/updater_param.h"
 #include "loopback_device.h"
 #include "temp_dir.h"
 

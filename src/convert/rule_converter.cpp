@@ -1,6 +1,6 @@
 #include "convert/rule_converter.h"
 
-#include "device/bank_decode.h"
+#include "image/bank_decode.h"
 #include "nmea/catalogue.h"
 
 #include <algorithm>

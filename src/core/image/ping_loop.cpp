@@ -1,4 +1,4 @@
-#include "device/ping_loop.h"
+#include "image/ping_loop.h"
 
 #include <thread>
 

@@ -2,7 +2,7 @@
 
 #include "convert/nmea_sentence.h"
 #include "convert/value_encoding.h"
-#include "device/bank.h"
+#include "image/bank.h"
 #include "nmea/field_places.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "device/updater_param.h"
+#include "image/updater_param.h"
 
 #include "app/build_constants.h"
 #include "util/file_io.h"

@@ -1,4 +1,4 @@
-#include "device/bank_decode.h"
+#include "image/bank_decode.h"
 
 #include "nmea/catalogue.h"
 

@@ -1,4 +1,4 @@
-#include "device/bank.h"
+#include "image/bank.h"
 
 #include "comm/pargen.h"
 #include "nmea/access_file.h"
