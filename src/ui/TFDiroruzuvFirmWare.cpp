@@ -81,8 +81,8 @@ TFDiroruzuvFirmWare::TFDiroruzuvFirmWare(App_Context& ctx, const std::filesystem
     if (!lang_error.empty())
         Ctx.dialogs.Error(lang_error);
     if (!Can_Write_In(Ctx.ws.Exe_Dir) || !Can_Write_In(Ctx.ws.Projects_Dir))
-        Ctx.dialogs.Warning(Format_Texts(Ctx.texts[Text_Folder_Not_Writable],
-                                         {Ctx.ws.Exe_Dir.string()}));
+        Ctx.dialogs.Warning(
+            Format_Texts(Ctx.texts[Text_Folder_Not_Writable], {Ctx.ws.Exe_Dir.string()}));
     Set_Lang();
     Ctx.clipboard = Row_Clipboard{};
     NMEA0183_Map();

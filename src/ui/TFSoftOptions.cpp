@@ -3,8 +3,8 @@
 #include "app/lang_list.h"
 #include "app/maker_web.h"
 #include "ui/click_label.h"
-#include "ui/qt_translation.h"
 #include "ui/dialog_service.h"
+#include "ui/qt_translation.h"
 #include "util/error.h"
 #include "util/file_io.h"
 
@@ -57,7 +57,8 @@ QPixmap Flag_Pixmap(const std::filesystem::path& file) {
 
 TFSoftOptions::TFSoftOptions(App_Context& ctx, Version_Check check_version,
                              std::function<void()> change_language, QWidget* parent)
-    : Step_Window(ctx, "TFSoftOptions", parent), checker_(new Version_Checker(std::move(check_version), this)),
+    : Step_Window(ctx, "TFSoftOptions", parent),
+      checker_(new Version_Checker(std::move(check_version), this)),
       change_language_(std::move(change_language)), PC_Options(new QTabWidget(Body())),
       TS_Language(new QWidget), TS_Con_Options(new QWidget), TS_Soft_Settings(new QWidget) {
     PC_Options->setObjectName(QStringLiteral("PC_Options"));

@@ -127,11 +127,27 @@ void Apply_Look() {
     QApplication::setPalette(palette);
     // A desktop theme gives some widget kinds palettes of their own, which
     // win over the application's: ours replaces them.
-    for (const char* kind :
-         {"QAbstractButton", "QToolButton", "QCheckBox", "QRadioButton", "QHeaderView",
-          "QAbstractItemView", "QMessageBoxLabel", "QTabBar", "QLabel", "QGroupBox", "QMenu",
-          "QMenuBar", "QTextEdit", "QTextControl", "QLineEdit", "QComboBox", "QAbstractSpinBox",
-          "QPlainTextEdit", "QScrollBar", "QProgressBar", "QTipLabel"})
+    for (const char* kind : {"QAbstractButton",
+                             "QToolButton",
+                             "QCheckBox",
+                             "QRadioButton",
+                             "QHeaderView",
+                             "QAbstractItemView",
+                             "QMessageBoxLabel",
+                             "QTabBar",
+                             "QLabel",
+                             "QGroupBox",
+                             "QMenu",
+                             "QMenuBar",
+                             "QTextEdit",
+                             "QTextControl",
+                             "QLineEdit",
+                             "QComboBox",
+                             "QAbstractSpinBox",
+                             "QPlainTextEdit",
+                             "QScrollBar",
+                             "QProgressBar",
+                             "QTipLabel"})
         QApplication::setPalette(palette, kind);
 }
 

@@ -105,7 +105,8 @@ void Step_Window::showEvent(QShowEvent* event) {
     Form_Show();
     Guard_Wheel(*this);
     Enter_Presses_Buttons(*this);
-    Focus_First_Input();
+    // Once shown: a control its layout has yet to show cannot take the focus.
+    QMetaObject::invokeMethod(this, &Step_Window::Focus_First_Input, Qt::QueuedConnection);
     Fit_To_Screen(*this, *body_);
     Centre_On_Screen(*this);
     QDialog::showEvent(event);
@@ -121,7 +122,7 @@ void Step_Window::Focus_First_Input() {
         return;
     for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
         if (is_input(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
-            w->isVisibleTo(this)) {
+            w->isVisible()) {
             w->setFocus(Qt::TabFocusReason);
             return;
         }

@@ -12,14 +12,14 @@ namespace {
 
 const std::string P = "\xC2\xB6"; // the pilcrow sign in UTF-8
 
-TEST(Default_Texts, SevenHundredFortyEightTextsAndBlanksElsewhere) {
+TEST(Default_Texts, EveryDefaultTextInItsOwnSlotAndBlanksElsewhere) {
     UI_Texts_Table t;
     t.Load_Default_Texts();
     ASSERT_EQ(t.UI_Texts_Count(), 1600);
     int texts = 0;
     for (int i = 0; i < 1600; ++i)
         texts += t[i] != " ";
-    EXPECT_EQ(texts, 748);
+    EXPECT_EQ(texts, static_cast<int>(Default_Text_Count));
     EXPECT_EQ(t[9], "None Configuration Opened ");
     EXPECT_EQ(t[18], "Error! Project not Valid");
     EXPECT_EQ(t[317], " to ");

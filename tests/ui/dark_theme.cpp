@@ -84,7 +84,8 @@ public:
                 continue;
             if (auto* grid = qobject_cast<Grid_View*>(w))
                 Check_Grid(*grid);
-            else if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !edit->parent()->inherits("QComboBox"))
+            else if (auto* edit = qobject_cast<QLineEdit*>(w);
+                     edit && !edit->parent()->inherits("QComboBox"))
                 Check(*w, "edit", [edit, text = Or_Sample(edit->text())](bool on) {
                     edit->setText(on ? text : QString());
                 });
@@ -137,9 +138,8 @@ private:
             list.doItemsLayout();
         }
         QListWidgetItem* item = list.item(0);
-        Check(*list.viewport(), "list entry", [item, text = item->text()](bool on) {
-            item->setText(on ? text : QString());
-        });
+        Check(*list.viewport(), "list entry",
+              [item, text = item->text()](bool on) { item->setText(on ? text : QString()); });
     }
 
     void Check_Grid(Grid_View& grid) {
@@ -158,8 +158,8 @@ private:
                           grid.Refresh();
                       });
             if (grid.Model().Is_Check_Cell(1, col)) {
-                const bool was = grid.Model().index(0, col - 1).data(Qt::CheckStateRole) ==
-                                 Qt::Checked;
+                const bool was =
+                    grid.Model().index(0, col - 1).data(Qt::CheckStateRole) == Qt::Checked;
                 Check(*grid.viewport(), "check cell", [&grid, col](bool on) {
                     grid.Model().setData(grid.Model().index(0, col - 1),
                                          on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
@@ -187,19 +187,25 @@ private:
 void Apply_Dark_Theme() {
     QPalette dark;
     const QColor window(46, 46, 46), base(30, 30, 30), text(238, 238, 236);
-    for (auto [role, colour] :
-         {std::pair{QPalette::Window, window}, {QPalette::WindowText, text},
-          {QPalette::Base, base}, {QPalette::AlternateBase, window}, {QPalette::Text, text},
-          {QPalette::Button, QColor(60, 60, 60)}, {QPalette::ButtonText, text},
-          {QPalette::Light, QColor(80, 80, 80)}, {QPalette::Midlight, QColor(70, 70, 70)},
-          {QPalette::Mid, QColor(40, 40, 40)}, {QPalette::Dark, QColor(20, 20, 20)},
-          {QPalette::Shadow, QColor(0, 0, 0)}, {QPalette::Highlight, QColor(21, 83, 158)},
-          {QPalette::HighlightedText, QColor(255, 255, 255)}})
+    for (auto [role, colour] : {std::pair{QPalette::Window, window},
+                                {QPalette::WindowText, text},
+                                {QPalette::Base, base},
+                                {QPalette::AlternateBase, window},
+                                {QPalette::Text, text},
+                                {QPalette::Button, QColor(60, 60, 60)},
+                                {QPalette::ButtonText, text},
+                                {QPalette::Light, QColor(80, 80, 80)},
+                                {QPalette::Midlight, QColor(70, 70, 70)},
+                                {QPalette::Mid, QColor(40, 40, 40)},
+                                {QPalette::Dark, QColor(20, 20, 20)},
+                                {QPalette::Shadow, QColor(0, 0, 0)},
+                                {QPalette::Highlight, QColor(21, 83, 158)},
+                                {QPalette::HighlightedText, QColor(255, 255, 255)}})
         dark.setColor(role, colour);
     QApplication::setPalette(dark);
-    for (const char* kind : {"QAbstractButton", "QCheckBox", "QHeaderView", "QAbstractItemView",
-                             "QLabel", "QLineEdit", "QComboBox", "QTabBar", "QToolButton",
-                             "QTextEdit", "QPlainTextEdit", "QMenu"})
+    for (const char* kind :
+         {"QAbstractButton", "QCheckBox", "QHeaderView", "QAbstractItemView", "QLabel", "QLineEdit",
+          "QComboBox", "QTabBar", "QToolButton", "QTextEdit", "QPlainTextEdit", "QMenu"})
         QApplication::setPalette(dark, kind);
 }
 

@@ -76,8 +76,8 @@ private slots:
         test::Temp_Dir home;
         for (const char* folder : {"PROJECTS", "MASTER", "LANGUAGE"})
             fs::create_directory(home / folder);
-        fs::permissions(home / "PROJECTS", fs::perms::owner_write | fs::perms::group_write |
-                                               fs::perms::others_write,
+        fs::permissions(home / "PROJECTS",
+                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                         fs::perm_options::remove);
         fs::permissions(home.path(),
                         fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,

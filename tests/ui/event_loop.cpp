@@ -72,8 +72,7 @@ private:
             char buf[1024];
             (void)!read(conn, buf, sizeof buf);
             if (!Stopped_Within(static_cast<int>(delay_.count()))) {
-                const std::string reply =
-                    "HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nVER. 9.999";
+                const std::string reply = "HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nVER. 9.999";
                 (void)!write(conn, reply.data(), reply.size());
             }
             close(conn);

@@ -54,8 +54,8 @@ private slots:
 int main(int argc, char** argv) {
     // The offscreen platform with one screen of 1280 x 800 pixels.
     test::Temp_Dir config;
-    const auto file = config.Write(
-        "screen.json", R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1280,
+    const auto file =
+        config.Write("screen.json", R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1280,
                           "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + file.string().c_str());
     qputenv("QT_SCALE_FACTOR", "2");

@@ -47,8 +47,8 @@ void Grid_Delegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     style.drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
     QStyleOptionViewItem check = cell;
     check.rect = Check_Rect(cell);
-    check.state = (check.state & ~QStyle::State_HasFocus) |
-                  (ticked ? QStyle::State_On : QStyle::State_Off);
+    check.state =
+        (check.state & ~QStyle::State_HasFocus) | (ticked ? QStyle::State_On : QStyle::State_Off);
     style.drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, cell.widget);
 }
 
@@ -137,6 +137,9 @@ void Grid_Delegate::setModelData(QWidget* editor, QAbstractItemModel* model,
 }
 
 bool Grid_Delegate::eventFilter(QObject* object, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick && double_click_handler_)
+        if (auto* editor = qobject_cast<QWidget*>(object); editor && double_click_handler_(editor))
+            return true;
     if (event->type() == QEvent::KeyPress && enter_handler_) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         auto* editor = qobject_cast<QWidget*>(object);

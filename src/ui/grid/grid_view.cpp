@@ -52,6 +52,17 @@ Grid_View::Grid_View(Grid_Table& table, const Workspace& ws, QWidget* parent)
         emit delegate_->closeEditor(editor, QAbstractItemDelegate::NoHint);
         return Jump_Next_Field();
     });
+    // A double click in the open editor of a window-owned cell is the
+    // window's too.
+    delegate_->Set_Double_Click_Handler([this](QWidget* editor) {
+        const QModelIndex index = indexAt(editor->geometry().center());
+        if (!Owned_By_Window(index))
+            return false;
+        emit delegate_->commitData(editor);
+        emit delegate_->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        emit doubleClicked(index);
+        return true;
+    });
     Apply_Widths();
     Show_Table_Current();
 }
@@ -195,25 +206,10 @@ bool Grid_View::edit(const QModelIndex& index, EditTrigger trigger, QEvent* even
             return true;
         }
     }
-    if (!QTableView::edit(index, trigger, event))
-        return false;
-    // A double click in the open editor of such a cell is the window's too.
-    if (QWidget* editor = indexWidget(index); editor != nullptr && Owned_By_Window(index))
-        editor->installEventFilter(this);
-    return true;
+    return QTableView::edit(index, trigger, event);
 }
 
 bool Grid_View::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonDblClick && watched->parent() == viewport()) {
-        auto* editor = static_cast<QWidget*>(watched);
-        const QModelIndex index = indexAt(editor->geometry().center());
-        if (Owned_By_Window(index)) {
-            emit delegate_->commitData(editor);
-            emit delegate_->closeEditor(editor, QAbstractItemDelegate::NoHint);
-            emit doubleClicked(index);
-            return true;
-        }
-    }
     if (event->type() == QEvent::Paint && watched->parent() == this &&
         qobject_cast<QAbstractButton*>(watched) != nullptr) {
         Paint_Corner(*static_cast<QWidget*>(watched));
