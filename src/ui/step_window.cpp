@@ -121,8 +121,10 @@ void Step_Window::Focus_First_Input() {
     if (QWidget* focus = focusWidget(); focus != nullptr && is_input(focus))
         return;
     for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
-        if (is_input(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
-            w->isVisible()) {
+        // A control that hands its focus on (a page control to its tabs)
+        // is passed over: the first input is further on.
+        if (is_input(w) && w->focusProxy() == nullptr && (w->focusPolicy() & Qt::TabFocus) &&
+            w->isEnabled() && w->isVisible()) {
             w->setFocus(Qt::TabFocusReason);
             return;
         }

@@ -103,6 +103,9 @@ private slots:
         QVERIFY(QApplication::focusWidget() != grid);
 
         // Enter on the focused Cancel closes the window without saving.
+        grid->setFocus();
+        grid->setCurrentIndex(model.index(model.rowCount() - 1, last_col));
+        QTest::keyClick(grid, Qt::Key_Tab);
         QVERIFY(Tab_To(*w, Button(*w, "Btn_Cancel")));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(!w->isVisible());

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -105,6 +106,9 @@ QWidget* Grid_Delegate::createEditor(QWidget* parent, const QStyleOptionViewItem
         combo->addItem(To_Q(item));
     // A pick is a change of the cell at once, as the windows react to it.
     auto* self = const_cast<Grid_Delegate*>(this);
+    // A double click in the typing field is one in the editor.
+    if (combo->isEditable())
+        combo->lineEdit()->installEventFilter(self);
     connect(combo, &QComboBox::activated, self, [self, combo] { emit self->commitData(combo); });
     return combo;
 }
@@ -137,9 +141,15 @@ void Grid_Delegate::setModelData(QWidget* editor, QAbstractItemModel* model,
 }
 
 bool Grid_Delegate::eventFilter(QObject* object, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonDblClick && double_click_handler_)
-        if (auto* editor = qobject_cast<QWidget*>(object); editor && double_click_handler_(editor))
+    // The typing field of a list editor: only its double click is ours.
+    auto* list = qobject_cast<QComboBox*>(object->parent());
+    if (event->type() == QEvent::MouseButtonDblClick && double_click_handler_) {
+        auto* editor = list != nullptr ? list : qobject_cast<QWidget*>(object);
+        if (editor != nullptr && double_click_handler_(editor))
             return true;
+    }
+    if (list != nullptr && object == list->lineEdit())
+        return false;
     if (event->type() == QEvent::KeyPress && enter_handler_) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         auto* editor = qobject_cast<QWidget*>(object);
