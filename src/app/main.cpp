@@ -6,14 +6,18 @@
 #include "ui/dialog_service.h"
 #include "ui/look.h"
 #include "ui/program.h"
+#include "ui/quit_signals.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTimer>
+#include <stop_token>
 
 int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("vantorel"));
     QCoreApplication::setApplicationVersion(QString::fromUtf8(vantorel::build::SW_Version));
+    // The name message boxes carry in their title.
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Vantorel"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -47,12 +51,17 @@ int main(int argc, char** argv) {
 
     vantorel::ui::Apply_Look();
     vantorel::ui::Dialog_Service dialogs;
-    vantorel::Curl_Http_Get http;
+    // A version check still waiting for the web host ends with the program.
+    std::stop_source stop_checks;
+    QObject::connect(&app, &QCoreApplication::aboutToQuit,
+                     [&stop_checks] { stop_checks.request_stop(); });
+    vantorel::Curl_Http_Get http(std::chrono::seconds(10), stop_checks.get_token());
     vantorel::ui::Program program(
         vantorel::Program_Folder(parser.value(home).toStdString()), dialogs,
         [&http] { return vantorel::Check_Version(http); },
         vantorel::ui::Program::Windows_At::Later);
     auto& window = program.Main_Window();
+    vantorel::ui::Close_On_Quit_Signals(window);
     window.show();
     if (parser.isSet(quit_when_shown)) {
         QTimer::singleShot(0, &app, &QApplication::quit);

@@ -63,9 +63,14 @@ std::size_t Append_Body(char* data, std::size_t size, std::size_t count, void* u
     return bytes;
 }
 
+int Stop_Requested(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::stop_token*>(stop)->stop_requested() ? 1 : 0;
+}
+
 } // namespace
 
-Curl_Http_Get::Curl_Http_Get(std::chrono::milliseconds timeout) : timeout_(timeout) {}
+Curl_Http_Get::Curl_Http_Get(std::chrono::milliseconds timeout, std::stop_token stop)
+    : timeout_(timeout), stop_(std::move(stop)) {}
 
 std::string Curl_Http_Get::Get(const std::string& url) {
     const Curl_Api* api = Curl();
@@ -91,6 +96,11 @@ std::string Curl_Http_Get::Get(const std::string& url) {
     set(h, CURLOPT_NOSIGNAL, 1L);
     set(h, CURLOPT_WRITEFUNCTION, Append_Body);
     set(h, CURLOPT_WRITEDATA, &body);
+    if (stop_.stop_possible()) {
+        set(h, CURLOPT_NOPROGRESS, 0L);
+        set(h, CURLOPT_XFERINFOFUNCTION, Stop_Requested);
+        set(h, CURLOPT_XFERINFODATA, &stop_);
+    }
     long status = 0;
     if (api->easy_perform(h) != CURLE_OK ||
         api->easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status < 200 ||

@@ -23,16 +23,21 @@
 #include "ui/click_label.h"
 #include "ui/dialog_service.h"
 #include "ui/export_steps.h"
+#include "ui/keyboard.h"
+#include "ui/qt_translation.h"
 #include "ui/step_window.h"
 #include "util/error.h"
+#include "util/file_io.h"
 
 #include <QCloseEvent>
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace vantorel::ui {
 
@@ -43,6 +48,7 @@ constexpr int Next_Check_Ms = 7200000;
 
 constexpr int Text_No_Project = 18;
 constexpr int Text_New_Version = 19;
+constexpr int Text_Folder_Not_Writable = 1201;
 
 QLabel* Label(QWidget* parent, const char* name, QPoint pos, QSize size) {
     auto* label = new QLabel(parent);
@@ -54,12 +60,14 @@ QLabel* Label(QWidget* parent, const char* name, QPoint pos, QSize size) {
 } // namespace
 
 TFDiroruzuvFirmWare::TFDiroruzuvFirmWare(App_Context& ctx, const std::filesystem::path& exe_dir,
-                                         std::function<bool()> check_version)
-    : Ctx(ctx), check_version_(std::move(check_version)), Timer_Update(new QTimer(this)) {
+                                         Version_Check check_version)
+    : Ctx(ctx), checker_(new Version_Checker(std::move(check_version), this)),
+      Timer_Update(new QTimer(this)) {
     setObjectName(QStringLiteral("TFDiroruzuvFirmWare"));
     Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
     Timer_Update->setInterval(First_Check_Ms);
     connect(Timer_Update, &QTimer::timeout, this, &TFDiroruzuvFirmWare::Timer_UpdateTimer);
+    connect(checker_, &Version_Checker::Finished, this, &TFDiroruzuvFirmWare::Show_Version_Answer);
 
     // The program-wide set-up, in the order the other windows rely on.
     Lay_Out_352();
@@ -71,17 +79,21 @@ TFDiroruzuvFirmWare::TFDiroruzuvFirmWare(App_Context& ctx, const std::filesystem
     setWindowTitle(To_Q(Ctx.ws.Title_Text));
     L_SW_Code->setText(To_Q(Ctx.ws.SW_Code));
     L_SW_Desc->setText(To_Q(Ctx.ws.SW_Desc));
+    Use_Qt_Translation(Ctx.ws.Lang_Name);
     if (!lang_error.empty())
         Ctx.dialogs.Error(lang_error);
     if (!Ctx.ws.Newer_Languages.empty())
         Ctx.dialogs.Warning(Newer_Languages_Text(Ctx.texts, Ctx.ws.Newer_Languages));
+    if (!Can_Write_In(Ctx.ws.Exe_Dir) || !Can_Write_In(Ctx.ws.Projects_Dir))
+        Ctx.dialogs.Warning(
+            Format_Texts(Ctx.texts[Text_Folder_Not_Writable], {Ctx.ws.Exe_Dir.string()}));
     Set_Lang();
     Ctx.clipboard = Row_Clipboard{};
     NMEA0183_Map();
 }
 
 QPushButton* TFDiroruzuvFirmWare::Step_Button(const char* name, const char* icon) {
-    auto* button = new QPushButton(this);
+    auto* button = new QPushButton(canvas_);
     button->setObjectName(QString::fromLatin1(name));
     button->setProperty("step", true);
     button->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
@@ -93,7 +105,7 @@ QPushButton* TFDiroruzuvFirmWare::Step_Button(const char* name, const char* icon
 }
 
 QPushButton* TFDiroruzuvFirmWare::Picture_Button(const char* name, const char* icon, int left) {
-    auto* button = new QPushButton(this);
+    auto* button = new QPushButton(canvas_);
     button->setObjectName(QString::fromLatin1(name));
     button->setProperty("picture", true);
     button->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
@@ -104,18 +116,30 @@ QPushButton* TFDiroruzuvFirmWare::Picture_Button(const char* name, const char* i
 }
 
 void TFDiroruzuvFirmWare::Lay_Out_352() {
-    L_SW_Code = Label(this, "L_SW_Code", {16, 8}, {400, 32});
-    L_SW_Desc = Label(this, "L_SW_Desc", {16, 42}, {480, 18});
-    L_Begin = Label(this, "L_Begin", {16, 84}, {60, 18});
+    // The controls stand at fixed places on a canvas, which scrolls when the
+    // screen is smaller than the window.
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    canvas_ = new QWidget;
+    canvas_->setObjectName(QStringLiteral("Canvas"));
+    scroll->setWidget(canvas_);
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(scroll);
+
+    L_SW_Code = Label(canvas_, "L_SW_Code", {16, 8}, {400, 32});
+    L_SW_Desc = Label(canvas_, "L_SW_Desc", {16, 42}, {480, 18});
+    L_Begin = Label(canvas_, "L_Begin", {16, 84}, {60, 18});
     L_Begin->setProperty("stepTitle", true);
-    Shape2 = new QFrame(this);
+    Shape2 = new QFrame(canvas_);
     Shape2->setObjectName(QStringLiteral("Shape2"));
     Shape2->setFrameShape(QFrame::Box);
     Shape2->setGeometry(80, 70, 348, 36);
-    L_Name_Conf = Label(this, "L_Name_Conf", {87, 75}, {336, 14});
-    L_Name_Conf_L2 = Label(this, "L_Name_Conf_L2", {87, 88}, {336, 14});
+    L_Name_Conf = Label(canvas_, "L_Name_Conf", {87, 75}, {336, 14});
+    L_Name_Conf_L2 = Label(canvas_, "L_Name_Conf_L2", {87, 88}, {336, 14});
     for (int i = 0; i < 8; ++i) {
-        L_Step[i] = Label(this, "", {16, 128 + 44 * i}, {60, 18});
+        L_Step[i] = Label(canvas_, "", {16, 128 + 44 * i}, {60, 18});
         L_Step[i]->setObjectName(QStringLiteral("L_Step_%1").arg(i + 1));
         L_Step[i]->setProperty("stepTitle", true);
         L_Step[i]->setVisible(i < 4);
@@ -144,25 +168,42 @@ void TFDiroruzuvFirmWare::Lay_Out_352() {
         button->show();
     }
 
-    L_Tarvex = new Click_Label(this);
+    L_Tarvex = new Click_Label(canvas_);
     L_Tarvex->setObjectName(QStringLiteral("L_Tarvex"));
     L_Tarvex->setText(QStringLiteral("Tarvex"));
     L_Tarvex->setGeometry(565, L_Step[3]->y(), 110, 24);
     connect(L_Tarvex, &Click_Label::clicked, this,
             [this] { Ctx.dialogs.Open_Url(Home_Page_Url()); });
 
-    Shape1 = new QFrame(this);
+    Shape1 = new QFrame(canvas_);
     Shape1->setObjectName(QStringLiteral("Shape1"));
     Shape1->setFrameShape(QFrame::HLine);
     Shape1->setGeometry(10, Btn_CreateBin->y() + 51, 674, 1);
 
-    LL_Update = Label(this, "LL_Update", {80, Shape1->y() + 12}, {520, 18});
+    LL_Update = Label(canvas_, "LL_Update", {80, Shape1->y() + 12}, {520, 18});
     LL_Update->setTextFormat(Qt::RichText);
     LL_Update->hide();
     connect(LL_Update, &QLabel::linkActivated, this,
             [this](const QString& link) { Ctx.dialogs.Open_Url(From_Q(link)); });
 
-    setFixedSize(694, Btn_CreateBin->y() + 152);
+    Set_Canvas_Size({694, Btn_CreateBin->y() + 152});
+
+    // The steps first, in their order, then the three picture buttons.
+    QWidget* previous = Btn_New;
+    for (QWidget* next : std::initializer_list<QWidget*>{
+             Btn_Open, Btn_Prm_Gen, Btn_NMEA0183_Access, Btn_CreateBin, Btn_PROFINET_Map,
+             Btn_NMEA0183_Sentences, Btn_MQTT_Set_Topic, Btn_EtherCAT_Set_Access,
+             Btn_EtherCAT_ESI_File, Btn_PROFINET_XML, Btn_Info, Btn_Opz, Btn_Close}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+    Btn_New->setFocus();
+    Enter_Presses_Buttons(*this);
+}
+
+void TFDiroruzuvFirmWare::Set_Canvas_Size(QSize size) {
+    canvas_->setFixedSize(size);
+    setFixedSize(size);
 }
 
 // The developer view: the steps the sibling variants show, in a second column.
@@ -177,7 +218,7 @@ void TFDiroruzuvFirmWare::Lay_Out_Hidden_Steps() {
     const int last = top - 44;
     Shape1->move(Shape1->x(), last + 51);
     LL_Update->move(LL_Update->x(), Shape1->y() + 12);
-    setFixedSize(width(), last + 152);
+    Set_Canvas_Size({canvas_->width(), last + 152});
 }
 
 void TFDiroruzuvFirmWare::Set_Lang() {
@@ -318,7 +359,11 @@ bool TFDiroruzuvFirmWare::Update_Timer_Active() const {
 
 void TFDiroruzuvFirmWare::Timer_UpdateTimer() {
     Timer_Update->stop();
-    if (check_version_()) {
+    checker_->Start();
+}
+
+void TFDiroruzuvFirmWare::Show_Version_Answer(bool newer) {
+    if (newer) {
         LL_Update->setText(
             QStringLiteral("<a href=\"%1\">%2</a>")
                 .arg(To_Q(Download_Page_Url()), Ctx.Text(Text_New_Version).toHtmlEscaped()));
@@ -327,12 +372,16 @@ void TFDiroruzuvFirmWare::Timer_UpdateTimer() {
         LL_Update->hide();
     }
     Timer_Update->setInterval(Next_Check_Ms);
-    Timer_Update->start();
+    // The options may have switched the check off meanwhile.
+    if (Ctx.ws.Update_Timer_Enabled())
+        Timer_Update->start();
 }
 
 void TFDiroruzuvFirmWare::showEvent(QShowEvent* event) {
-    if (!event->spontaneous()) // not when restored from the task bar
+    if (!event->spontaneous()) { // not when restored from the task bar
+        Fit_To_Screen(*this, *canvas_);
         Centre_On_Screen(*this);
+    }
     QWidget::showEvent(event);
 }
 

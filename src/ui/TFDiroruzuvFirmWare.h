@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/app_context.h"
+#include "ui/version_checker.h"
 #include "ui/window_set.h"
 
 #include <QWidget>
@@ -23,7 +24,7 @@ class TFDiroruzuvFirmWare : public QWidget {
     Q_OBJECT
 public:
     TFDiroruzuvFirmWare(App_Context& ctx, const std::filesystem::path& exe_dir,
-                        std::function<bool()> check_version);
+                        Version_Check check_version);
 
     void Set_Windows(const Window_Set& windows) { windows_ = windows; }
     const Window_Set& Windows() const { return windows_; }
@@ -36,7 +37,7 @@ public:
     void PROFINET_XML();
     void Update_Device();
 
-    // The version check, run by Timer_Update.
+    // The version check, run by Timer_Update; the answer comes later.
     void Timer_UpdateTimer();
     bool Update_Timer_Active() const;
 
@@ -49,14 +50,18 @@ private:
     QPushButton* Picture_Button(const char* name, const char* icon, int left);
     void Lay_Out_352();
     void Lay_Out_Hidden_Steps();
+    // The window's size, at which its canvas of controls shows whole.
+    void Set_Canvas_Size(QSize size);
     void Btn_Click(QPushButton* button);
     void Show_Conf_Labels();
     void Switch_Timer();
+    void Show_Version_Answer(bool newer);
 
     App_Context& Ctx;
-    std::function<bool()> check_version_;
+    Version_Checker* checker_;
     Window_Set windows_;
 
+    QWidget* canvas_;
     QLabel* L_SW_Code;
     QLabel* L_SW_Desc;
     QLabel* LL_Update;

@@ -22,8 +22,8 @@ TFNew_Project::TFNew_Project(App_Context& ctx, QWidget* parent)
     body->addWidget(E_New_Proj);
 
     connect(Btn_OK, &QPushButton::clicked, this, &TFNew_Project::Btn_OKClick);
-    connect(E_New_Proj, &QLineEdit::returnPressed, this, &TFNew_Project::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    Set_Default_Button(Btn_OK);
     Set_Client_Size(331, 162, Border::Fixed);
     Set_Lang();
 }

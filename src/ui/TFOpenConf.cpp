@@ -23,7 +23,10 @@ TFOpenConf::TFOpenConf(App_Context& ctx, QWidget* parent)
 
     connect(ListBox1, &QListWidget::currentRowChanged, this, &TFOpenConf::ListBox1Click);
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
+    // Enter opens the selected entry through the default button.
+    connect(ListBox1, &QListWidget::itemDoubleClicked, Btn_OK, &QPushButton::click);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    Set_Default_Button(Btn_OK);
     Set_Client_Size(377, 351, Border::Resizable);
     Set_Lang();
 }

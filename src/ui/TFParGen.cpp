@@ -227,6 +227,7 @@ TFParGen::TFParGen(App_Context& ctx, QWidget* parent)
     connect(Btn_OK, &QPushButton::clicked, this, &TFParGen::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    Set_Default_Button(Btn_OK);
     Set_Client_Size(460, 700, Border::Fixed);
     Order_TAB_Panels();
     Move_GroupBoxs();

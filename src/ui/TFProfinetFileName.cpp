@@ -45,6 +45,7 @@ TFProfinetFileName::TFProfinetFileName(App_Context& ctx, QWidget* parent, QDate 
     connect(Btn_OK, &QPushButton::clicked, this, &TFProfinetFileName::Btn_OK_Click);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    Set_Default_Button(Btn_OK);
     Set_Client_Size(540, 205, Border::Fixed);
     Set_Lang();
 }

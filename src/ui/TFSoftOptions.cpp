@@ -4,6 +4,7 @@
 #include "app/maker_web.h"
 #include "ui/click_label.h"
 #include "ui/dialog_service.h"
+#include "ui/qt_translation.h"
 #include "util/error.h"
 #include "util/file_io.h"
 
@@ -56,7 +57,8 @@ QPixmap Flag_Pixmap(const std::filesystem::path& file) {
 
 TFSoftOptions::TFSoftOptions(App_Context& ctx, Version_Check check_version,
                              std::function<void()> change_language, QWidget* parent)
-    : Step_Window(ctx, "TFSoftOptions", parent), check_version_(std::move(check_version)),
+    : Step_Window(ctx, "TFSoftOptions", parent),
+      checker_(new Version_Checker(std::move(check_version), this)),
       change_language_(std::move(change_language)), PC_Options(new QTabWidget(Body())),
       TS_Language(new QWidget), TS_Con_Options(new QWidget), TS_Soft_Settings(new QWidget) {
     PC_Options->setObjectName(QStringLiteral("PC_Options"));
@@ -77,6 +79,7 @@ TFSoftOptions::TFSoftOptions(App_Context& ctx, Version_Check check_version,
     Btn_Cancel = Add_Button("Btn_Cancel");
     connect(Btn_OK, &QPushButton::clicked, this, &TFSoftOptions::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    Set_Default_Button(Btn_OK);
     Set_Client_Size(509, 373, Border::Fixed);
     PC_Options->setCurrentWidget(TS_Con_Options);
     Set_Lang();
@@ -120,6 +123,7 @@ void TFSoftOptions::Build_Connection_Page(QWidget* page) {
     connect(CB_En_Con, &QCheckBox::toggled, this, &TFSoftOptions::Update_CheckBox);
     connect(CB_Update, &QCheckBox::toggled, this, &TFSoftOptions::Update_CheckBox);
     connect(Btn_Check_Update, &QPushButton::clicked, this, &TFSoftOptions::Btn_Check_UpdateClick);
+    connect(checker_, &Version_Checker::Finished, this, &TFSoftOptions::Show_Check_Answer);
 }
 
 void TFSoftOptions::Build_Settings_Page(QWidget* page) {
@@ -214,6 +218,7 @@ void TFSoftOptions::LangClick(int slot) {
     } catch (const File_Error& e) {
         Ctx.dialogs.Error(e.what());
     }
+    Use_Qt_Translation(Ctx.ws.Lang_Name);
     Ctx.ws.Lang_Name = kept;
     change_language_();
     Show_Page_Labels();
@@ -225,7 +230,12 @@ void TFSoftOptions::Update_CheckBox() {
 }
 
 void TFSoftOptions::Btn_Check_UpdateClick() {
-    if (check_version_()) {
+    LL_Check_Update->hide();
+    checker_->Start();
+}
+
+void TFSoftOptions::Show_Check_Answer(bool newer) {
+    if (newer) {
         LL_Check_Update->setText(
             QStringLiteral("<a href=\"%1\">%2</a>")
                 .arg(To_Q(Download_Page_Url()), Ctx.Text(314).toHtmlEscaped()));

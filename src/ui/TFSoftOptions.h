@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/step_window.h"
+#include "ui/version_checker.h"
 
 #include <array>
 #include <functional>
@@ -16,9 +17,6 @@ class QWidget;
 namespace vantorel::ui {
 
 class Click_Label;
-
-// Asks the maker's version service; true when a newer version exists.
-using Version_Check = std::function<bool()>;
 
 // The software options: language, internet and table options. OK stores the
 // choices in the workspace; the caller saves them and switches the timer.
@@ -50,9 +48,10 @@ private:
     void LangClick(int slot);
     void Update_CheckBox();
     void Btn_Check_UpdateClick();
+    void Show_Check_Answer(bool newer);
     void Btn_OKClick();
 
-    Version_Check check_version_;
+    Version_Checker* checker_;
     std::function<void()> change_language_;
 
     QTabWidget* PC_Options;

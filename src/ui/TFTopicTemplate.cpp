@@ -55,6 +55,7 @@ TFTopicTemplate::TFTopicTemplate(App_Context& ctx, QWidget* parent)
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    Set_Default_Button(Btn_OK);
     Set_Client_Size(635, 396, Border::Resizable);
     Set_Lang();
 }

@@ -35,16 +35,18 @@ QString Sheet_Of(const QWidget& widget) {
             "QPushButton:disabled { color: rgb(160, 160, 160); border-color: rgb(214, 211, 196); }"
             "QPushButton[step=\"true\"] { text-align: left; padding-left: 6px; }"
             "QPushButton[picture=\"true\"] { padding: 0px; min-width: 0px; }");
+    // The greys and the orange of the captions are dark enough for 4.5 : 1
+    // on the background.
     static const QString grey_bold =
-        QStringLiteral("QLabel { color: rgb(128, 128, 128); font-weight: bold; }");
+        QStringLiteral("QLabel { color: rgb(110, 110, 110); font-weight: bold; }");
     if (widget.property("stepTitle").toBool())
         return grey_bold;
     static const QHash<QString, QString> named = {
         {QStringLiteral("L_SW_Code"),
-         QStringLiteral("QLabel { color: rgb(128, 128, 128); font-size: 18pt; }")},
+         QStringLiteral("QLabel { color: rgb(110, 110, 110); font-size: 18pt; }")},
         {QStringLiteral("L_SW_Desc"), grey_bold},
         {QStringLiteral("L_Tarvex"),
-         QStringLiteral("QLabel { color: rgb(255, 128, 0); font-weight: bold; font-size: 11pt; }")},
+         QStringLiteral("QLabel { color: rgb(180, 80, 0); font-weight: bold; font-size: 11pt; }")},
         // Only the band itself: its controls get their own rules.
         {QStringLiteral("P_Button"),
          QStringLiteral("QFrame#P_Button { border-top: 1px solid rgb(214, 211, 196); }")},
@@ -70,6 +72,47 @@ public:
     }
 };
 
+QPalette Look_Palette() {
+    // Every role in every group: a role left out would come from the desktop
+    // theme, and a dark theme's colours would mix with ours.
+    const QColor white(255, 255, 255);
+    const QColor button(242, 240, 230);
+    const struct {
+        QPalette::ColorRole role;
+        QColor colour;
+    } roles[] = {
+        {QPalette::Window, Background},
+        {QPalette::WindowText, Text_Colour},
+        {QPalette::Base, white},
+        {QPalette::AlternateBase, QColor(246, 244, 236)},
+        {QPalette::Text, Text_Colour},
+        {QPalette::PlaceholderText, QColor(128, 128, 128)},
+        {QPalette::Button, button},
+        {QPalette::ButtonText, Text_Colour},
+        {QPalette::BrightText, white},
+        {QPalette::Light, white},
+        {QPalette::Midlight, QColor(250, 249, 244)},
+        {QPalette::Mid, QColor(190, 186, 170)},
+        {QPalette::Dark, QColor(160, 156, 140)},
+        {QPalette::Shadow, QColor(110, 108, 100)},
+        {QPalette::Highlight, QColor(38, 99, 160)},
+        {QPalette::HighlightedText, white},
+        {QPalette::Link, QColor(0, 80, 170)},
+        {QPalette::LinkVisited, QColor(110, 40, 150)},
+        {QPalette::ToolTipBase, QColor(255, 255, 225)},
+        {QPalette::ToolTipText, QColor(0, 0, 0)},
+    };
+    QPalette palette;
+    for (const auto& [role, colour] : roles)
+        palette.setColor(role, colour);
+    // A disabled control shows a greyed caption.
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, Disabled_Text);
+    palette.setColor(QPalette::Disabled, QPalette::Base, Background);
+    return palette;
+}
+
 } // namespace
 
 void Apply_Look() {
@@ -80,16 +123,32 @@ void Apply_Look() {
     font.setPointSize(8);
     QApplication::setFont(font);
 
-    QPalette palette = QApplication::palette();
-    palette.setColor(QPalette::Window, Background);
-    palette.setColor(QPalette::WindowText, Text_Colour);
-    palette.setColor(QPalette::Text, Text_Colour);
-    palette.setColor(QPalette::ButtonText, Text_Colour);
-    // A disabled control shows a greyed caption.
-    for (const QPalette::ColorRole role :
-         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(QPalette::Disabled, role, Disabled_Text);
+    const QPalette palette = Look_Palette();
     QApplication::setPalette(palette);
+    // A desktop theme gives some widget kinds palettes of their own, which
+    // win over the application's: ours replaces them.
+    for (const char* kind : {"QAbstractButton",
+                             "QToolButton",
+                             "QCheckBox",
+                             "QRadioButton",
+                             "QHeaderView",
+                             "QAbstractItemView",
+                             "QMessageBoxLabel",
+                             "QTabBar",
+                             "QLabel",
+                             "QGroupBox",
+                             "QMenu",
+                             "QMenuBar",
+                             "QTextEdit",
+                             "QTextControl",
+                             "QLineEdit",
+                             "QComboBox",
+                             "QAbstractSpinBox",
+                             "QPlainTextEdit",
+                             "QScrollBar",
+                             "QProgressBar",
+                             "QTipLabel"})
+        QApplication::setPalette(palette, kind);
 }
 
 } // namespace vantorel::ui

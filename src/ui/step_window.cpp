@@ -1,5 +1,6 @@
 #include "ui/step_window.h"
 
+#include "ui/keyboard.h"
 #include "ui/wheel_guard.h"
 
 #include <QFrame>
@@ -7,6 +8,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace vantorel::ui {
@@ -20,8 +24,8 @@ constexpr int Button_Band_Height = 40;
 
 Step_Window::Step_Window(App_Context& ctx, const char* class_name, QWidget* parent)
     : QDialog(parent), Ctx(ctx), P_Title(new QFrame(this)), L_SW_Code(new QLabel(P_Title)),
-      L_SW_Desc(new QLabel(P_Title)), P_Button(new QFrame(this)), body_(new QWidget(this)),
-      buttons_(new QHBoxLayout(P_Button)) {
+      L_SW_Desc(new QLabel(P_Title)), P_Button(new QFrame(this)), scroll_(new QScrollArea(this)),
+      body_(new QWidget), buttons_(new QHBoxLayout(P_Button)) {
     setObjectName(QString::fromLatin1(class_name));
     setModal(true);
 
@@ -37,6 +41,15 @@ Step_Window::Step_Window(App_Context& ctx, const char* class_name, QWidget* pare
     title->addWidget(L_SW_Desc);
 
     body_->setObjectName(QStringLiteral("P_Body"));
+    // The body scrolls only when the window had to be made smaller than it
+    // (a screen smaller than the window); otherwise it fills the area.
+    scroll_->setObjectName(QStringLiteral("P_Body_Scroll"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->setWidgetResizable(true);
+    scroll_->setWidget(body_);
+    scroll_->viewport()->setAutoFillBackground(false);
+    body_->setAutoFillBackground(false);
 
     P_Button->setObjectName(QStringLiteral("P_Button"));
     P_Button->setFixedHeight(Button_Band_Height);
@@ -47,8 +60,27 @@ Step_Window::Step_Window(App_Context& ctx, const char* class_name, QWidget* pare
     frame->setContentsMargins(0, 0, 0, 0);
     frame->setSpacing(0);
     frame->addWidget(P_Title);
-    frame->addWidget(body_, 1);
+    frame->addWidget(scroll_, 1);
     frame->addWidget(P_Button);
+
+    for (const QKeyCombination key : {Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (QPushButton* ok = Own_Button("Btn_OK"))
+                Press(*ok);
+        });
+    }
+}
+
+QPushButton* Step_Window::Own_Button(const char* name) const {
+    for (QPushButton* button : findChildren<QPushButton*>(QString::fromLatin1(name)))
+        if (button->window() == this)
+            return button;
+    return nullptr;
+}
+
+void Step_Window::Set_Default_Button(QPushButton* button) {
+    button->setDefault(true);
 }
 
 QPushButton* Step_Window::Add_Button(const char* name) {
@@ -72,8 +104,58 @@ void Step_Window::Set_Client_Size(int width, int height, Border border) {
 void Step_Window::showEvent(QShowEvent* event) {
     Form_Show();
     Guard_Wheel(*this);
+    Enter_Presses_Buttons(*this);
+    // Once shown: a control its layout has yet to show cannot take the focus.
+    QMetaObject::invokeMethod(this, &Step_Window::Focus_First_Input, Qt::QueuedConnection);
+    Fit_To_Screen(*this, *body_);
     Centre_On_Screen(*this);
     QDialog::showEvent(event);
+}
+
+// Every showing starts at the window's first input (a page's, not the page
+// tabs), unless its show logic chose one.
+void Step_Window::Focus_First_Input() {
+    const auto is_input = [this](const QWidget* w) {
+        return body_->isAncestorOf(w) && qobject_cast<const QTabBar*>(w) == nullptr;
+    };
+    if (QWidget* focus = focusWidget(); focus != nullptr && is_input(focus))
+        return;
+    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+        // A control that hands its focus on (a page control to its tabs)
+        // is passed over: the first input is further on.
+        if (is_input(w) && w->focusProxy() == nullptr && (w->focusPolicy() & Qt::TabFocus) &&
+            w->isEnabled() && w->isVisible()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+void Fit_To_Screen(QWidget& window, QWidget& content) {
+    const QScreen* screen = window.screen();
+    if (screen == nullptr)
+        return;
+    // Before its first showing a window has no frame yet: leave room for a
+    // usual title bar and border.
+    QMargins frame(window.geometry().left() - window.frameGeometry().left(),
+                   window.geometry().top() - window.frameGeometry().top(),
+                   window.frameGeometry().right() - window.geometry().right(),
+                   window.frameGeometry().bottom() - window.geometry().bottom());
+    if (frame.isNull())
+        frame = QMargins(4, 32, 4, 4);
+    const QSize limit = screen->availableGeometry().size().shrunkBy(frame);
+    const QSize wanted = window.size().expandedTo(window.minimumSize());
+    if (wanted.width() <= limit.width() && wanted.height() <= limit.height())
+        return;
+    // The content keeps the size it was laid out for and scrolls; a content
+    // placed without a layout keeps the room of its controls.
+    if (content.layout() == nullptr) {
+        const QRect used = content.childrenRect();
+        content.setMinimumSize(used.right() + 1, used.bottom() + 1);
+    }
+    window.setMinimumSize(window.minimumSize().boundedTo(limit));
+    window.setMaximumSize(window.maximumSize().expandedTo(window.minimumSize()));
+    window.resize(wanted.boundedTo(limit));
 }
 
 void Centre_On_Screen(QWidget& window) {

@@ -8,6 +8,7 @@ class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 namespace vantorel::ui {
 
@@ -64,6 +65,9 @@ protected:
 
     // Adds a push button, named name, to the right end of the button band.
     QPushButton* Add_Button(const char* name);
+    // Enter anywhere in the window presses button (a dialog's OK). Table
+    // windows have none: Enter there moves in the grid.
+    void Set_Default_Button(QPushButton* button);
 
     // The client area (header and button bands included). A fixed border
     // keeps this size; a resizable window starts with it.
@@ -78,9 +82,18 @@ protected:
     QFrame* P_Button;
 
 private:
+    // The window's own button of that name (not one of a window it owns).
+    QPushButton* Own_Button(const char* name) const;
+    void Focus_First_Input();
+
+    QScrollArea* scroll_;
     QWidget* body_;
     QHBoxLayout* buttons_;
 };
+
+// Makes a window larger than its screen's free area as large as that area;
+// content, the part that then scrolls, keeps the room of its controls.
+void Fit_To_Screen(QWidget& window, QWidget& content);
 
 // Moves a top-level window to the centre of its screen; a window taller than
 // the screen goes to its top.

@@ -1,7 +1,6 @@
 #include "app/open_conf.h"
 #include "temp_dir.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -18,13 +17,12 @@ struct Open_Conf_Test : ::testing::Test {
 
 } // namespace
 
-TEST_F(Open_Conf_Test, ListsFoldersOnly) {
-    Add_Folder("Ship1");
-    Add_Folder("Tug");
+TEST_F(Open_Conf_Test, ListsFoldersOnlyInAlphabeticalOrder) {
+    for (const char* name : {"tug", "Ship1", "alpha", "Bravo", "ship1"})
+        Add_Folder(name);
     home.Write("PROJECTS/readme.txt", "x");
-    auto sl = Load_Existing_Configuration(ws.Projects_Dir);
-    std::sort(sl.begin(), sl.end());
-    EXPECT_EQ(sl, (std::vector<std::string>{"Ship1", "Tug"}));
+    EXPECT_EQ(Load_Existing_Configuration(ws.Projects_Dir),
+              (std::vector<std::string>{"alpha", "Bravo", "Ship1", "ship1", "tug"}));
 }
 
 TEST(Search_Open_Conf, FoldsAsciiLettersOnly) {

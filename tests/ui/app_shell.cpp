@@ -328,6 +328,8 @@ private slots:
             main.show();
             main.Timer_UpdateTimer();
             auto* link = main.findChild<QLabel*>("LL_Update");
+            // The answer comes from the check's own thread.
+            QTRY_VERIFY(main.Update_Timer_Active());
             QCOMPARE(link->isVisible(), newer);
             if (newer) {
                 QVERIFY(link->text().contains(

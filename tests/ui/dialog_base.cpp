@@ -81,10 +81,10 @@ private slots:
 
         auto* desc = window.findChild<QLabel*>("L_SW_Desc");
         QVERIFY(desc->font().bold());
-        QCOMPARE(colour(desc), QColor(128, 128, 128));
+        QCOMPARE(colour(desc), QColor(110, 110, 110));
         QCOMPARE(window.findChild<QLabel*>("L_SW_Code")->font().pointSize(), 18);
         QVERIFY(title->font().bold());
-        QCOMPARE(colour(title), QColor(128, 128, 128));
+        QCOMPARE(colour(title), QColor(110, 110, 110));
 
         const QImage band = window.findChild<QWidget*>("P_Button")->grab().toImage();
         QCOMPARE(band.pixelColor(band.width() / 2, 0), QColor(214, 211, 196));

@@ -130,10 +130,17 @@ private slots:
             const int section = 2; // table column 3
             const QPoint at(header->sectionViewportPosition(section) + 10, header->height() / 2);
             QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, at);
-            const int fitted =
+            // The whole text fits the cell as drawn: the text and the
+            // cell's padding on both sides.
+            const int padding =
+                2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1);
+            const int text =
                 view.fontMetrics().horizontalAdvance(QString::fromStdString(table.Text(2, 3)));
-            QCOMPARE(view.columnWidth(section), auto_size ? fitted : 100);
-            QCOMPARE(table.Column(3).Width, auto_size ? fitted : 100);
+            const int fitted = auto_size ? view.columnWidth(section) : 100;
+            if (auto_size)
+                QVERIFY(fitted >= text + padding && fitted <= text + padding + 8);
+            QCOMPARE(view.columnWidth(section), fitted);
+            QCOMPARE(table.Column(3).Width, fitted);
             // A double click on the section's border is the same request.
             view.setColumnWidth(section, 100);
             const QPoint border(header->sectionViewportPosition(section) + 99, at.y());

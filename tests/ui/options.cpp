@@ -282,7 +282,8 @@ private slots:
                     auto* result = In<QLabel>(w, "LL_Check_Update");
                     QVERIFY(!result->isVisibleTo(&w));
                     In<QPushButton>(w, "Btn_Check_Update")->click();
-                    QVERIFY(result->isVisibleTo(&w));
+                    // The answer comes from the check's own thread.
+                    QTRY_VERIFY(result->isVisibleTo(&w));
                     if (newer) {
                         QVERIFY(result->text().contains("download.asp#HD40352\">New Version"));
                     } else {

@@ -202,6 +202,19 @@ private slots:
             QCOMPARE(w.Topics().Pub.Grid().Text(1, col), ok ? "T=$VALUE$" : "$VALUE$");
             QVERIFY(grid->findChild<QComboBox*>() == nullptr); // no cell editor as well
         }
+        // A double click in the cell's own open editor opens the template
+        // editor as well.
+        grid->setCurrentIndex(grid->Model().Cell_Index(1, col));
+        grid->edit(grid->currentIndex());
+        auto* in_cell = grid->viewport()->findChild<QLineEdit*>();
+        QVERIFY(in_cell != nullptr);
+        bool opened = false;
+        QTimer::singleShot(0, &editor, [&] {
+            opened = editor.isVisible();
+            editor.findChild<QPushButton*>("Btn_Cancel")->click();
+        });
+        QTest::mouseDClick(in_cell, Qt::LeftButton, {}, in_cell->rect().center());
+        QVERIFY(opened);
     }
 
     void gsdml_name_joins_the_user_part_data() {

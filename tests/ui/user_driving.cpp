@@ -46,15 +46,9 @@ QPoint Cell_Centre(Grid_View& view, int row, int col) {
     return view.visualRect(view.Model().Cell_Index(row, col)).center();
 }
 
-// Where the delegate draws the check box of a check cell.
+// Where the delegate draws the check box of a check cell: in its middle.
 QPoint Check_Box_Centre(Grid_View& view, int row, int col) {
-    QStyleOptionViewItem option;
-    option.initFrom(view.viewport());
-    option.rect = view.visualRect(view.Model().Cell_Index(row, col));
-    option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    return view.style()
-        ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &view)
-        .center();
+    return view.visualRect(view.Model().Cell_Index(row, col)).center();
 }
 
 } // namespace

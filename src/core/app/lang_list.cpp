@@ -3,6 +3,7 @@
 #include "util/ascii.h"
 
 #include <algorithm>
+#include <map>
 #include <system_error>
 
 namespace vantorel {
@@ -89,6 +90,13 @@ std::string Page_Lang_Text(const UI_Texts_Table& texts, int page, int pages) {
 std::string Change_Lang_Question(const UI_Texts_Table& texts, const std::string& from,
                                  const std::string& to) {
     return texts[Text_Change_From] + from + texts[Text_Change_To] + to + texts[Text_Change_End];
+}
+
+std::string Locale_Of_Language(const std::string& language) {
+    static const std::map<std::string, std::string, std::less<>> codes = {
+        {"Deutsch", "de"}, {"Español", "es"}, {"Français", "fr"}, {"Italiano", "it"}};
+    const auto found = codes.find(language);
+    return found == codes.end() ? std::string() : found->second;
 }
 
 } // namespace vantorel

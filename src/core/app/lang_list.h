@@ -38,6 +38,11 @@ int Turn_Lang_Page(int show_page, int pages, bool forward);
 std::optional<std::filesystem::path> Flag_Picture(const std::filesystem::path& language_dir,
                                                   const std::string& language);
 
+// The ISO 639-1 code of a shipped language ("de" for Deutsch), for the
+// texts of the toolkit's own dialogs; empty for English and for a language
+// the program does not know.
+std::string Locale_Of_Language(const std::string& language);
+
 // "Selected Language : " + language.
 std::string Selected_Lang_Text(const UI_Texts_Table& texts, const std::string& language);
 // "Page " + page + " / " + pages.

@@ -2,6 +2,7 @@
 
 #include "util/ascii.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace vantorel {
@@ -16,6 +17,12 @@ std::vector<std::string> Load_Existing_Configuration(const fs::path& projects_di
         if (entry.is_directory(type_ec))
             sl.push_back(entry.path().filename().string());
     }
+    // Alphabetical without regard to ASCII case; names that differ only in
+    // case keep a fixed order.
+    std::sort(sl.begin(), sl.end(), [](const std::string& a, const std::string& b) {
+        const std::string upper_a = Upper_Case(a), upper_b = Upper_Case(b);
+        return upper_a != upper_b ? upper_a < upper_b : a < b;
+    });
     return sl;
 }
 

@@ -8,8 +8,8 @@
 
 namespace vantorel {
 
-// The names of the configuration folders under projects_dir, in the order
-// the file system lists them; plain files are left out.
+// The names of the configuration folders under projects_dir, sorted
+// alphabetically without regard to ASCII case; plain files are left out.
 std::vector<std::string> Load_Existing_Configuration(const std::filesystem::path& projects_dir);
 
 // The index of the first entry equal to snc with ASCII letters folded to

@@ -15,6 +15,7 @@ namespace {
 constexpr int Text_Name_Refused = 105;
 constexpr int Text_Name_Exists = 106;
 constexpr int Text_Name_Empty = 107;
+constexpr int Text_Projects_Not_Writable = 1200;
 
 fs::path Folder_Beside(const fs::path& exe_dir, std::string_view name) {
     fs::path dir = exe_dir / name;
@@ -112,7 +113,9 @@ int Create_Configuration(Workspace& ws, const std::string& name) {
     const fs::path dir = ws.Projects_Dir / name;
     std::error_code ec;
     if (!fs::create_directory(dir, ec) || ec)
-        return Text_Name_Refused;
+        return ec == std::errc::permission_denied || ec == std::errc::read_only_file_system
+                   ? Text_Projects_Not_Writable
+                   : Text_Name_Refused;
     fs::create_directories(dir / "bin", ec);
     ws.Conf_Name = name;
     ws.Conf_Dir = dir;

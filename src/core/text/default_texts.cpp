@@ -533,6 +533,10 @@ const std::array<Default_Text, Default_Text_Count> Default_Texts = {{
     {1197, "Error EtherNet/IP!! Number Byte Input must be between 0 and %d"},
     {1198, "Error EtherNet/IP!! Number Byte Output must be between 0 and %d"},
     {1199, "Error EtherNet/IP!! Number Byte Output must be between 0 and %d"},
+    {1200, "Error! The configuration cannot be created: the folder PROJECTS cannot be written"},
+    {1201,
+     "The program folder %s cannot be written: configurations and settings cannot be saved. Start "
+     "the program with --home DIR, or set VANTOREL_HOME, to work in a folder of your own."},
     {1300, "Set MQTT Topics"},
     {1301, "Set MQTT Topics"},
     {1302, "OK"},

@@ -206,4 +206,8 @@ void Write_File_Atomic(const fs::path& path, std::string_view bytes) {
     Sync_Folder(path, folder);
 }
 
+bool Can_Write_In(const std::filesystem::path& folder) {
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
 } // namespace vantorel

@@ -30,4 +30,7 @@ void Write_File_Atomic(const std::filesystem::path& path, std::string_view bytes
 // such a name for a configuration or language file.
 bool Is_Save_Temporary(const std::filesystem::path& file, std::string_view name);
 
+// Whether this program may create and replace files in folder.
+bool Can_Write_In(const std::filesystem::path& folder);
+
 } // namespace vantorel

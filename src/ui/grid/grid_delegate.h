@@ -15,26 +15,36 @@ class Grid_Delegate : public QStyledItemDelegate {
 public:
     // The items of a list cell (table coordinates); by default the column's.
     using Items_Source = std::function<std::vector<std::string>(int table_row, int table_col)>;
-    // Called on Enter in an open editor; true when it consumed the key.
-    using Enter_Handler = std::function<bool(QWidget* editor)>;
+    // Called with an open editor on Enter, or on a double click in it; true
+    // when it consumed the key or click.
+    using Editor_Handler = std::function<bool(QWidget* editor)>;
 
     explicit Grid_Delegate(QObject* parent = nullptr);
 
     void Set_Items_Source(Items_Source source) { items_source_ = std::move(source); }
-    void Set_Enter_Handler(Enter_Handler handler) { enter_handler_ = std::move(handler); }
+    void Set_Enter_Handler(Editor_Handler handler) { enter_handler_ = std::move(handler); }
+    void Set_Double_Click_Handler(Editor_Handler handler) {
+        double_click_handler_ = std::move(handler);
+    }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override;
+    // Check boxes stand in the middle of their cell.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
     Items_Source items_source_;
-    Enter_Handler enter_handler_;
+    Editor_Handler enter_handler_;
+    Editor_Handler double_click_handler_;
 };
 
 } // namespace vantorel::ui

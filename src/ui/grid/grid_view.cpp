@@ -52,6 +52,17 @@ Grid_View::Grid_View(Grid_Table& table, const Workspace& ws, QWidget* parent)
         emit delegate_->closeEditor(editor, QAbstractItemDelegate::NoHint);
         return Jump_Next_Field();
     });
+    // A double click in the open editor of a window-owned cell is the
+    // window's too.
+    delegate_->Set_Double_Click_Handler([this](QWidget* editor) {
+        const QModelIndex index = indexAt(editor->geometry().center());
+        if (!Owned_By_Window(index))
+            return false;
+        emit delegate_->commitData(editor);
+        emit delegate_->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        emit doubleClicked(index);
+        return true;
+    });
     Apply_Widths();
     Show_Table_Current();
 }
@@ -84,12 +95,15 @@ void Grid_View::Auto_Size_Col(int table_col) {
     if (!ws_.Enable_Auto_Size || table_col < 1 || table_col >= Table().Col_Count())
         return;
     const Grid_Table& table = Table();
-    // The header with its own margins, so its text is never cut.
+    // The header and the cells with the room their texts are drawn in (the
+    // cell's own padding), so that no text is cut.
     int width = horizontalHeader()->sectionSizeHint(table_col - 1);
-    const QFontMetrics cells = fontMetrics();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
     for (int row = 1; row < table.Row_Count(); ++row) {
-        if (!model_->Is_Check_Cell(row, table_col))
-            width = std::max(width, cells.horizontalAdvance(To_Q(table.Text(row, table_col))));
+        if (!model_->Is_Check_Cell(row, table_col) && !table.Text(row, table_col).empty())
+            width = std::max(
+                width, delegate_->sizeHint(option, model_->Cell_Index(row, table_col)).width());
     }
     setColumnWidth(table_col - 1, width);
 }
@@ -124,6 +138,37 @@ void Grid_View::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+// Tab and Shift+Tab walk the cells and leave the grid at its last and first
+// cell, so the keyboard reaches the window's buttons.
+bool Grid_View::focusNextPrevChild(bool next) {
+    if (Wraps(next))
+        return QWidget::focusNextPrevChild(next);
+    return QTableView::focusNextPrevChild(next);
+}
+
+void Grid_View::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    const bool next = hint == QAbstractItemDelegate::EditNextItem;
+    if ((next || hint == QAbstractItemDelegate::EditPreviousItem) && Wraps(next)) {
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        QWidget::focusNextPrevChild(next);
+        return;
+    }
+    QTableView::closeEditor(editor, hint);
+}
+
+bool Grid_View::Wraps(bool next) {
+    const QModelIndex from = currentIndex();
+    if (!from.isValid())
+        return false;
+    const QModelIndex to = moveCursor(next ? MoveNext : MovePrevious, Qt::NoModifier);
+    if (!to.isValid())
+        return true;
+    const auto before = [](const QModelIndex& a, const QModelIndex& b) {
+        return a.row() < b.row() || (a.row() == b.row() && a.column() < b.column());
+    };
+    return next ? !before(from, to) : !before(to, from);
 }
 
 void Grid_View::mousePressEvent(QMouseEvent* event) {

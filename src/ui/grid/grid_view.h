@@ -47,6 +47,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -59,6 +61,9 @@ private:
     // Enter with the jump option on: moves the current cell; true when the
     // key is consumed.
     bool Jump_Next_Field();
+    // Whether Tab (next) or Shift+Tab from the current cell would wrap
+    // around the grid instead of moving on.
+    bool Wraps(bool next);
     void Apply_Widths();
     bool Owned_By_Window(const QModelIndex& index) const;
     void Paint_Corner(QWidget& corner) const;

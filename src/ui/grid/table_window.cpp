@@ -1,6 +1,7 @@
 #include "ui/grid/table_window.h"
 
 #include "ui/dialog_service.h"
+#include "ui/keyboard.h"
 #include "util/error.h"
 
 #include <QDialog>
@@ -12,6 +13,11 @@ namespace vantorel::ui {
 Table_Buttons Table_Buttons::Create(const std::function<QPushButton*(const char*)>& add) {
     Table_Buttons b{add("Btn_DelRow"),   add("Btn_InsRow"), add("Btn_CopyRow"),
                     add("Btn_PasteRow"), add("Btn_OK"),     add("Btn_Cancel")};
+    // The row buttons' keys (OK is Ctrl+Return in every window, Cancel Escape).
+    Bind_Key(*b.Btn_DelRow, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete));
+    Bind_Key(*b.Btn_InsRow, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Insert));
+    Bind_Key(*b.Btn_CopyRow, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    Bind_Key(*b.Btn_PasteRow, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
     return b;
 }
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <thread>
+
+namespace vantorel::ui {
+
+// Asks the maker's version service; true when a newer version exists. It
+// blocks until the answer, so it runs on a worker thread.
+using Version_Check = std::function<bool()>;
+
+// Runs the version check away from the GUI thread, one at a time, and
+// reports the answer on the GUI thread with Finished.
+class Version_Checker : public QObject {
+    Q_OBJECT
+public:
+    explicit Version_Checker(Version_Check check, QObject* parent = nullptr);
+    // Waits for a check still running: its answer is dropped.
+    ~Version_Checker() override;
+
+    // Starts a check unless one is running.
+    void Start();
+    bool Running() const { return worker_.joinable(); }
+
+signals:
+    void Finished(bool newer);
+
+private:
+    Version_Check check_;
+    std::thread worker_;
+};
+
+} // namespace vantorel::ui

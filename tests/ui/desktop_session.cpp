@@ -1,0 +1,135 @@
+// The program in a desktop session: the session's end (SIGTERM) saves as
+// Close does, a program folder the user cannot write is reported at the
+// start and by New Configuration in words that say so, and the toolkit's
+// own texts follow the chosen language.
+#include "app/settings_file.h"
+#include "temp_dir.h"
+#include "ui/TFNew_Project.h"
+#include "ui/look.h"
+#include "ui/program.h"
+#include "ui/qt_translation.h"
+#include "ui/quit_signals.h"
+#include "ui/recording_dialog_service.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace vantorel;
+using namespace vantorel::ui;
+
+namespace {
+
+std::string Read(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs check in a child process as a user that cannot write where root can;
+// true when it returns true there.
+bool As_Normal_User(const std::function<bool()>& check) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+        _exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+class Desktop_Session_Test : public QObject {
+    Q_OBJECT
+private slots:
+    void sigterm_saves_the_settings_as_close_does() {
+        test::Temp_Dir home;
+        Recording_Dialog_Service dialogs;
+        Program program(home.path(), dialogs, [] { return false; });
+        Close_On_Quit_Signals(program.Main_Window());
+        program.Main_Window().show();
+        program.Context().ws.Last_IP = "10.9.8.7";
+        const fs::path settings = home / "Vantorel.xml";
+        QVERIFY(Read(settings).find("10.9.8.7") == std::string::npos);
+        QCOMPARE(raise(SIGTERM), 0);
+        QTRY_VERIFY(Read(settings).find("10.9.8.7") != std::string::npos);
+        QVERIFY(!program.Main_Window().isVisible());
+        // SIGINT the same.
+        program.Main_Window().show();
+        program.Context().ws.Last_IP = "10.9.8.6";
+        QCOMPARE(raise(SIGINT), 0);
+        QTRY_VERIFY(Read(settings).find("10.9.8.6") != std::string::npos);
+    }
+
+    void a_program_folder_that_cannot_be_written_is_reported() {
+        test::Temp_Dir home;
+        for (const char* folder : {"PROJECTS", "MASTER", "LANGUAGE"})
+            fs::create_directory(home / folder);
+        fs::permissions(home / "PROJECTS",
+                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+        fs::permissions(home.path(),
+                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+        const bool reported = As_Normal_User([&home] {
+            Recording_Dialog_Service dialogs;
+            dialogs.Script(Answer::Yes);
+            Program program(home.path(), dialogs, [] { return false; });
+            const auto warnings = dialogs.Texts(Box_Kind::Warning);
+            const bool at_start =
+                warnings.size() == 1 &&
+                warnings[0].find(home.path().string() + " cannot be written") != std::string::npos;
+            TFNew_Project& create = *program.Windows().FNew_Project;
+            create.show();
+            create.findChild<QLineEdit*>("E_New_Proj")->setText("Ship1");
+            create.findChild<QPushButton*>("Btn_OK")->click();
+            const auto errors = dialogs.Texts(Box_Kind::Error);
+            return at_start && errors.size() == 1 &&
+                   errors[0] == "Error! The configuration cannot be created: the folder "
+                                "PROJECTS cannot be written";
+        });
+        fs::permissions(home.path(), fs::perms::owner_all, fs::perm_options::add);
+        fs::permissions(home / "PROJECTS", fs::perms::owner_all, fs::perm_options::add);
+        QVERIFY(reported);
+    }
+
+    void the_toolkit_texts_follow_the_language() {
+        test::Temp_Dir home;
+        Workspace ws;
+        Set_Working_Folders(ws, home.path());
+        Set_Build_Constants(ws);
+        ws.Lang_Name = "Deutsch";
+        Save_Setting(ws);
+        Recording_Dialog_Service dialogs;
+        Program program(home.path(), dialogs, [] { return false; });
+        QCOMPARE(program.Context().ws.Lang_Name, std::string("Deutsch"));
+        const auto yes_no = [] {
+            QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("q"),
+                            QMessageBox::Yes | QMessageBox::No);
+            return box.button(QMessageBox::Yes)->text() + QLatin1Char('/') +
+                   box.button(QMessageBox::No)->text();
+        };
+        QCOMPARE(yes_no(), QStringLiteral("&Ja/&Nein"));
+        Use_Qt_Translation("English");
+        QCOMPARE(yes_no(), QStringLiteral("&Yes/&No"));
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    Apply_Look();
+    Desktop_Session_Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "desktop_session.moc"
