@@ -71,8 +71,9 @@ Device_Program::Device_Program(const Device_Options& options, const bank::Image&
     watchdog_key_ = reactor_.New_Key();
 
     converter_ = Make_Converter(image);
-    const int port = options.port ? *options.port
-                                  : static_cast<int>(bank::Get_Field(image.data(), bank::Modbus_Port));
+    const int port = options.port
+                         ? *options.port
+                         : static_cast<int>(bank::Get_Field(image.data(), bank::Modbus_Port));
     modbus_ = std::make_unique<Modbus_Slave>(
         options.listen, port, Slave_Limits{options.max_clients, options.idle_timeout},
         Diagnostic_Count,

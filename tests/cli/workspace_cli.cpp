@@ -60,11 +60,13 @@ TEST(Cli_Texts, ShippedLanguagesFromANewEmptyHome) {
 
     ASSERT_EQ(Run_Cli(home.path(), {"new", "Ship1"}).status, 0);
     // Every language and flag is copied; the list of earlier versions' files is not.
-    for (const auto& entry : fs::directory_iterator(shipped))
-        if (!entry.path().filename().string().starts_with('.'))
+    for (const auto& entry : fs::directory_iterator(shipped)) {
+        if (!entry.path().filename().string().starts_with('.')) {
             EXPECT_EQ(test::Read_All(home / "LANGUAGE" / entry.path().filename()),
                       test::Read_All(entry.path()))
                 << entry.path().filename();
+        }
+    }
     EXPECT_FALSE(fs::exists(home / "LANGUAGE" / ".earlier"));
 }
 

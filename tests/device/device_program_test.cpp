@@ -34,7 +34,7 @@ struct Device_Fixture : ::testing::Test {
     void Start(const std::vector<Test_Rule>& rules, std::vector<std::string> args) {
         const auto bank = dir.Write("bank.bin", Bytes_Of(Make_Image(rules)));
         args.insert(args.begin(), bank.string());
-        args.insert(args.end(), {"--port", "0"});
+        args.insert(args.end(), {"--port", "0", "--boot-port", "0"});
         device = std::make_unique<Running_Device>(args);
         modbus_port = std::atoi(device->Wait_For(R"(Modbus TCP: 127\.0\.0\.1:(\d+))").c_str());
         ASSERT_GT(modbus_port, 0) << device->Output();
