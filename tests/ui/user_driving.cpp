@@ -213,8 +213,9 @@ private slots:
         QVERIFY(grid->findChild<QComboBox*>() == nullptr);
         QVERIFY(grid->indexWidget(grid->Model().Cell_Index(1, col)) == nullptr);
 
-        // A single click on it still opens its list once no double click follows.
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        // A single click on it still opens its list once no double click
+        // follows. The grid may have scrolled to show the whole cell.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, Cell_Centre(*grid, 1, col));
         QTRY_VERIFY(grid->indexWidget(grid->Model().Cell_Index(1, col)) != nullptr);
         w.reject();
     }
