@@ -25,9 +25,13 @@ constexpr void Put_Register(Data_Array& data, std::size_t r, std::uint16_t value
     data[2 * r + 1] = static_cast<std::uint8_t>(value & 0xFF);
 }
 
-// A read-holding-registers request (function 3) to unit 1.
+// Which registers a request reads: its function code.
+enum class Register_Table : std::uint8_t { Holding = 3, Input = 4 };
+
+// A read-registers request to unit 1.
 std::vector<std::uint8_t> Read_Registers_Request(std::uint16_t transaction, std::uint16_t first,
-                                                 std::uint16_t count);
+                                                 std::uint16_t count,
+                                                 Register_Table table = Register_Table::Holding);
 
 // The reply frame at the front of the bytes a master received.
 struct Read_Reply {
@@ -38,6 +42,8 @@ struct Read_Reply {
     int exception = 0; // the exception code
     std::vector<std::uint16_t> registers;
 };
-Read_Reply Parse_Read_Reply(std::span<const std::uint8_t> bytes);
+// A reply of another function than the request's table is malformed.
+Read_Reply Parse_Read_Reply(std::span<const std::uint8_t> bytes,
+                            Register_Table table = Register_Table::Holding);
 
 } // namespace vantorel::emu

@@ -5,13 +5,22 @@
 
 namespace vantorel::emu {
 
+namespace {
+
+// The counters in register order; datagrams dropped comes last.
+constexpr std::array<std::uint64_t Counters::*, Counter_Count - 1> Counter_Order = {
+    &Counters::seen,     &Counters::matched,   &Counters::unmatched,    &Counters::bad_checksum,
+    &Counters::too_long, &Counters::malformed, &Counters::empty_fields, &Counters::bad_values};
+
+} // namespace
+
 void Fill_Diagnostics(const Diagnostic_State& s, Clock::time_point now,
                       std::span<std::uint16_t> registers) {
     std::fill(registers.begin(), registers.end(), 0);
-    const Counters& c = s.counters;
-    const std::array<std::uint64_t, Counter_Count> counters = {
-        c.seen,      c.matched,      c.unmatched,  c.bad_checksum,     c.too_long,
-        c.malformed, c.empty_fields, c.bad_values, s.datagrams_dropped};
+    std::array<std::uint64_t, Counter_Count> counters{};
+    for (std::size_t k = 0; k < Counter_Order.size(); ++k)
+        counters[k] = s.counters.*Counter_Order[k];
+    counters.back() = s.datagrams_dropped;
     for (int k = 0; k < Counter_Count; ++k) {
         const auto low = static_cast<std::uint32_t>(counters[k]); // wraps, as PLC counters do
         registers[2 * k] = static_cast<std::uint16_t>(low >> 16);
@@ -30,6 +39,17 @@ void Fill_Diagnostics(const Diagnostic_State& s, Clock::time_point now,
             std::chrono::duration_cast<std::chrono::milliseconds>(now - *when).count() / 100;
         ages[slot] = static_cast<std::uint16_t>(std::clamp<long long>(tenths, 0, Age_Unknown));
     }
+}
+
+Read_Counters Counters_From_Registers(std::span<const std::uint16_t, Counter_Registers> registers) {
+    const auto counter = [&](std::size_t k) {
+        return (std::uint64_t{registers[2 * k]} << 16) | registers[2 * k + 1];
+    };
+    Read_Counters read;
+    for (std::size_t k = 0; k < Counter_Order.size(); ++k)
+        read.counters.*Counter_Order[k] = counter(k);
+    read.datagrams_dropped = counter(Counter_Order.size());
+    return read;
 }
 
 } // namespace vantorel::emu

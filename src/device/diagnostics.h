@@ -32,4 +32,13 @@ struct Diagnostic_State {
 void Fill_Diagnostics(const Diagnostic_State& state, Clock::time_point now,
                       std::span<std::uint16_t> registers);
 
+// The counters as a master reads them back: Counter_Registers registers from
+// Counters_Register on, each counter the low 32 bits of the converter's.
+inline constexpr int Counter_Registers = 2 * Counter_Count;
+struct Read_Counters {
+    Counters counters;
+    std::uint64_t datagrams_dropped = 0;
+};
+Read_Counters Counters_From_Registers(std::span<const std::uint16_t, Counter_Registers> registers);
+
 } // namespace vantorel::emu

@@ -1,6 +1,7 @@
 #include "ui/TFTry_Emulator.h"
 
 #include "convert/register_map.h"
+#include "device/diagnostics.h"
 #include "image/bank.h"
 #include "image/left_out.h"
 #include "nmea/catalogue.h"
@@ -45,7 +46,29 @@ constexpr int Text_Ended = 1067;
 constexpr int Text_Ended_With = 1068;
 constexpr int Text_No_Log = 1069;
 constexpr int Text_Not_Started = 1070;
+// Why a log cannot be read, and what the emulator made of one.
+constexpr int Text_Log_Missing = 1202;
+constexpr int Text_Log_Folder = 1203;
+constexpr int Text_Log_Not_File = 1204;
+constexpr int Text_Counters = 1205;
+constexpr int Text_Nothing_Matched = 1206;
 constexpr std::array<const char*, 3> Channel_Options = {"--rs232", "--rs485-1", "--rs485-2"};
+
+// The text of the error that keeps a log from being replayed; -1 for none.
+int Log_Problem(const std::filesystem::path& log) {
+    if (log.empty())
+        return Text_No_Log;
+    std::error_code ec;
+    const auto status = std::filesystem::status(log, ec);
+    if (!std::filesystem::exists(status))
+        return Text_Log_Missing;
+    if (std::filesystem::is_directory(status))
+        return Text_Log_Folder;
+    // A pipe or a device would never end, or block the emulator's start.
+    if (!std::filesystem::is_regular_file(status))
+        return Text_Log_Not_File;
+    return -1;
+}
 
 } // namespace
 
@@ -58,6 +81,11 @@ void Emulator_Rules_Model::Reset(std::unique_ptr<emu::Rule_Monitor> monitor) {
     beginResetModel();
     monitor_ = std::move(monitor);
     endResetModel();
+}
+
+void Emulator_Rules_Model::Clear_Values() {
+    if (monitor_)
+        Reset(std::make_unique<emu::Rule_Monitor>(monitor_->Rules()));
 }
 
 void Emulator_Rules_Model::Update(const emu::Data_Array& data) {
@@ -146,6 +174,10 @@ TFTry_Emulator::TFTry_Emulator(App_Context& ctx, QWidget* parent)
     L_Status->setObjectName(QStringLiteral("L_Status"));
     L_Status->setWordWrap(true);
     column->addWidget(L_Status);
+    L_Counters = new QLabel;
+    L_Counters->setObjectName(QStringLiteral("L_Counters"));
+    L_Counters->setWordWrap(true);
+    column->addWidget(L_Counters);
 
     Btn_Start = Add_Button("Btn_Start");
     Btn_Stop = Add_Button("Btn_Stop");
@@ -161,7 +193,7 @@ TFTry_Emulator::TFTry_Emulator(App_Context& ctx, QWidget* parent)
             From_Q(QString::fromUtf8(process_->readAllStandardError()).trimmed());
         L_Status->setText(err.empty() ? Ctx.Text(Text_Ended)
                                       : To_Q(Format_Texts(Ctx.texts[Text_Ended_With], {err})));
-        poll_timer_->stop();
+        Stop_Reading();
     });
     connect(poll_timer_, &QTimer::timeout, this, &TFTry_Emulator::Poll);
     connect(socket_, &QTcpSocket::connected, this, [this] {
@@ -225,9 +257,8 @@ void TFTry_Emulator::Btn_BrowseClick() {
 void TFTry_Emulator::Btn_StartClick() {
     Stop();
     const std::filesystem::path log = E_Log->text().trimmed().toStdString();
-    std::error_code ec;
-    if (log.empty() || !std::filesystem::is_regular_file(log, ec)) {
-        Ctx.dialogs.Error(Ctx.texts[Text_No_Log]);
+    if (const int problem = Log_Problem(log); problem >= 0) {
+        Ctx.dialogs.Error(Format_Texts(Ctx.texts[problem], {log.string()}));
         return;
     }
     Bank_Result bank;
@@ -270,18 +301,30 @@ void TFTry_Emulator::Read_Output() {
 }
 
 void TFTry_Emulator::Poll() {
-    if (reading_round_ || socket_->state() != QAbstractSocket::ConnectedState)
+    if (reading_ != Reading::Idle || socket_->state() != QAbstractSocket::ConnectedState)
         return;
-    reading_round_ = true;
+    reading_ = Reading::Data;
     next_register_ = 0;
     Send_Read();
 }
 
+std::size_t TFTry_Emulator::Expected_Registers() const {
+    return reading_ == Reading::Counters
+               ? std::size_t{emu::Counter_Registers}
+               : std::min(emu::Max_Read_Registers, emu::Data_Registers - next_register_);
+}
+
+emu::Register_Table TFTry_Emulator::Table() const {
+    return reading_ == Reading::Counters ? emu::Register_Table::Input
+                                         : emu::Register_Table::Holding;
+}
+
 void TFTry_Emulator::Send_Read() {
-    const auto count = std::min(emu::Max_Read_Registers, emu::Data_Registers - next_register_);
+    const auto first =
+        reading_ == Reading::Counters ? std::size_t{emu::Counters_Register} : next_register_;
     const auto request =
-        emu::Read_Registers_Request(++transaction_, static_cast<std::uint16_t>(next_register_),
-                                    static_cast<std::uint16_t>(count));
+        emu::Read_Registers_Request(++transaction_, static_cast<std::uint16_t>(first),
+                                    static_cast<std::uint16_t>(Expected_Registers()), Table());
     socket_->write(reinterpret_cast<const char*>(request.data()),
                    static_cast<qint64>(request.size()));
 }
@@ -289,9 +332,14 @@ void TFTry_Emulator::Send_Read() {
 void TFTry_Emulator::Read_Reply() {
     received_ += socket_->readAll();
     for (;;) {
+        if (received_.isEmpty())
+            return;
+        if (reading_ == Reading::Idle)
+            return Read_Failed(QStringLiteral("unexpected reply"));
         const auto reply = emu::Parse_Read_Reply(
             std::span(reinterpret_cast<const std::uint8_t*>(received_.constData()),
-                      static_cast<std::size_t>(received_.size())));
+                      static_cast<std::size_t>(received_.size())),
+            Table());
         using Status = emu::Read_Reply::Status;
         if (reply.status == Status::Incomplete)
             return;
@@ -300,32 +348,55 @@ void TFTry_Emulator::Read_Reply() {
         received_.remove(0, static_cast<qsizetype>(reply.frame_size));
         if (reply.status == Status::Exception)
             return Read_Failed(QStringLiteral("exception %1").arg(reply.exception));
-        const auto expected =
-            std::min(emu::Max_Read_Registers, emu::Data_Registers - next_register_);
-        if (reply.transaction != transaction_ || reply.registers.size() != expected)
+        if (reply.transaction != transaction_ || reply.registers.size() != Expected_Registers())
             return Read_Failed(QStringLiteral("unexpected reply"));
-        for (const std::uint16_t value : reply.registers)
-            emu::Put_Register(reading_, next_register_++, value);
-        if (next_register_ < emu::Data_Registers) {
-            Send_Read();
-        } else {
-            reading_round_ = false;
-            model_.Update(reading_);
+        if (reading_ == Reading::Counters) {
+            reading_ = Reading::Idle;
+            Show_Counters(emu::Counters_From_Registers(
+                std::span(reply.registers).first<emu::Counter_Registers>()));
+            continue;
         }
+        for (const std::uint16_t value : reply.registers)
+            emu::Put_Register(data_, next_register_++, value);
+        if (next_register_ == emu::Data_Registers) {
+            model_.Update(data_);
+            reading_ = Reading::Counters;
+        }
+        Send_Read();
     }
 }
 
+// What the emulator made of the log's lines, and a hint when no rule took
+// any, as the table then stays empty.
+void TFTry_Emulator::Show_Counters(const emu::Read_Counters& read) {
+    const emu::Counters& c = read.counters;
+    std::string shown =
+        Format_Numbers(Ctx.texts[Text_Counters],
+                       {static_cast<long long>(c.seen), static_cast<long long>(c.matched),
+                        static_cast<long long>(c.unmatched), static_cast<long long>(c.bad_checksum),
+                        static_cast<long long>(c.too_long), static_cast<long long>(c.malformed)});
+    if (c.seen > 0 && c.matched == 0)
+        shown += "\n" + Ctx.texts[Text_Nothing_Matched];
+    L_Counters->setText(To_Q(shown));
+}
+
 void TFTry_Emulator::Read_Failed(const QString& why) {
-    poll_timer_->stop();
-    socket_->abort();
+    Stop_Reading();
     L_Status->setText(To_Q(Format_Texts(Ctx.texts[Text_Read_Failed], {From_Q(why)})));
 }
 
-void TFTry_Emulator::Stop() {
+// Values that are no longer read would look live: they go with the reading.
+void TFTry_Emulator::Stop_Reading() {
     poll_timer_->stop();
     socket_->abort();
     received_.clear();
-    reading_round_ = false;
+    reading_ = Reading::Idle;
+    model_.Clear_Values();
+    L_Counters->clear();
+}
+
+void TFTry_Emulator::Stop() {
+    Stop_Reading();
     if (process_->state() != QProcess::NotRunning) {
         process_->terminate();
         if (!process_->waitForFinished(3000))

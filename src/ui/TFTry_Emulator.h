@@ -1,5 +1,6 @@
 #pragma once
 
+#include "convert/register_map.h"
 #include "convert/rule_monitor.h"
 #include "ui/step_window.h"
 
@@ -16,6 +17,10 @@ class QTableView;
 class QTcpSocket;
 class QTimer;
 
+namespace vantorel::emu {
+struct Read_Counters;
+}
+
 namespace vantorel::ui {
 
 // The rules with what a master reads for them.
@@ -27,6 +32,8 @@ public:
     // The column captions, in column order.
     void Set_Headers(QStringList headers);
     void Reset(std::unique_ptr<emu::Rule_Monitor> monitor);
+    // The same rules, none with a value.
+    void Clear_Values();
     // A new copy of the data array: the values and their ages.
     void Update(const emu::Data_Array& data);
 
@@ -63,10 +70,14 @@ private:
     void Btn_BrowseClick();
     void Btn_StartClick();
     void Stop();
+    void Stop_Reading();
     void Read_Output();
     void Poll();
+    std::size_t Expected_Registers() const;
+    emu::Register_Table Table() const;
     void Send_Read();
     void Read_Reply();
+    void Show_Counters(const emu::Read_Counters& read);
     void Read_Failed(const QString& why);
 
     QLabel* L_Log;
@@ -74,6 +85,7 @@ private:
     QPushButton* Btn_Browse;
     QLabel* L_Left_Out;
     QLabel* L_Status;
+    QLabel* L_Counters;
     QTableView* TV_Rules;
     QPushButton* Btn_Start;
     QPushButton* Btn_Stop;
@@ -82,14 +94,15 @@ private:
     QProcess* process_;
     QTimer* poll_timer_;
     QString output_;
-    // The master's side: one round of read requests over the data array at a
-    // time, each answered before the next is sent.
+    // The master's side: one round of read requests at a time, each answered
+    // before the next is sent: the data array, then the counters.
+    enum class Reading { Idle, Data, Counters };
     QTcpSocket* socket_;
     QByteArray received_;
-    emu::Data_Array reading_{};
+    emu::Data_Array data_{};
     std::size_t next_register_ = 0;
     std::uint16_t transaction_ = 0;
-    bool reading_round_ = false;
+    Reading reading_ = Reading::Idle;
 };
 
 } // namespace vantorel::ui

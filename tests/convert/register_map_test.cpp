@@ -23,14 +23,15 @@ TEST(RegisterMap, ReadRequestAndReplies) {
         Status status;
         std::size_t frame_size;
         std::vector<std::uint16_t> registers;
-    } const cases[] = {
+    };
+    const std::vector<Case> cases = {
         {{0, 7, 0, 0, 0, 7, 1, 3, 4, 0x12, 0x34, 0, 9, 0xEE}, Status::Registers, 13, {0x1234, 9}},
         {{0, 7, 0, 0, 0, 7, 1, 3, 4, 0x12}, Status::Incomplete, 0, {}},
         {{0, 7, 0, 0}, Status::Incomplete, 0, {}},
         {{0, 7, 0, 0, 0, 3, 1, 0x83, 2}, Status::Exception, 9, {}},
         {{0, 7, 0, 1, 0, 7, 1, 3, 4, 0, 0, 0, 0}, Status::Malformed, 0, {}}, // protocol 1
         {{0, 7, 0, 0, 0, 6, 1, 3, 3, 0, 0, 0}, Status::Malformed, 12, {}},   // odd byte count
-        {{0, 7, 0, 0, 0, 4, 1, 4, 0, 0}, Status::Malformed, 10, {}},         // other function
+        {{0, 7, 0, 0, 0, 3, 1, 4, 0}, Status::Malformed, 9, {}},             // other function
     };
     for (const Case& c : cases) {
         const Read_Reply r = Parse_Read_Reply(c.bytes);
@@ -39,6 +40,14 @@ TEST(RegisterMap, ReadRequestAndReplies) {
         EXPECT_EQ(r.registers, c.registers);
     }
     EXPECT_EQ(Parse_Read_Reply(cases[0].bytes).transaction, 7);
+    // Input registers: function 4 asked, answered and refused.
+    EXPECT_EQ(Read_Registers_Request(9, 1000, 18, Register_Table::Input),
+              (std::vector<std::uint8_t>{0, 9, 0, 0, 0, 6, 1, 4, 0x03, 0xE8, 0, 18}));
+    EXPECT_EQ(Parse_Read_Reply(cases.back().bytes, Register_Table::Input).status,
+              Status::Registers);
+    EXPECT_EQ(Parse_Read_Reply(cases[0].bytes, Register_Table::Input).status, Status::Malformed);
+    const std::vector<std::uint8_t> refused = {0, 7, 0, 0, 0, 3, 1, 0x84, 2};
+    EXPECT_EQ(Parse_Read_Reply(refused, Register_Table::Input).status, Status::Exception);
     EXPECT_EQ(Parse_Read_Reply(cases[3].bytes).exception, 2);
 }
 

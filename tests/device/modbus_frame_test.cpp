@@ -139,6 +139,13 @@ TEST(Diagnostics, CountersAndAges) {
     EXPECT_EQ(regs[ages + 2], Age_Unknown);
     EXPECT_EQ(regs[ages + 3], Age_Unknown); // never had a value
     EXPECT_EQ(regs[ages + Age_Slots - 1], Age_Unknown);
+
+    // A master reads the counters back, each as its low 32 bits.
+    const Read_Counters back = Counters_From_Registers(std::span(regs).first<Counter_Registers>());
+    EXPECT_EQ(back.counters.seen, 0x0002'0003u);
+    EXPECT_EQ(back.counters.bad_values, 70000u);
+    EXPECT_EQ(back.counters.matched, 0u);
+    EXPECT_EQ(back.datagrams_dropped, 5u);
 }
 
 } // namespace

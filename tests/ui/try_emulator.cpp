@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace vantorel;
 using namespace vantorel::ui;
@@ -82,6 +83,46 @@ private slots:
             QRegularExpression(R"(^Reading the registers of 127\.0\.0\.1:\d+ over Modbus TCP\.$)")
                 .match(window.findChild<QLabel*>("L_Status")->text())
                 .hasMatch());
+        auto* counters = window.findChild<QLabel*>("L_Counters");
+        QTRY_COMPARE_WITH_TIMEOUT(counters->text(),
+                                  QStringLiteral("Lines read: 1. Taken by a rule: 1; no rule for "
+                                                 "them: 0; bad checksum: 0; too long: 0; "
+                                                 "malformed: 0."),
+                                  10000);
+
+        // Stopped, nothing is read any more: no value stays to look live.
+        window.findChild<QPushButton*>("Btn_Stop")->click();
+        QCOMPARE(model->rowCount(), 2);
+        for (int row = 0; row < 2; ++row) {
+            QVERIFY(model->index(row, 4).data().toString().isEmpty());
+            QVERIFY(model->index(row, 5).data().toString().isEmpty());
+        }
+        QVERIFY(counters->text().isEmpty());
+        window.findChild<QPushButton*>("Btn_Close")->click();
+    }
+
+    // A log none of whose lines a rule takes leaves the table empty; the
+    // counters say why.
+    void ShowsTheCountersWhenNoRuleTakesALine() {
+        test::Test_App app;
+        app.Open_Conf("Ship1");
+        app.home.Write("PROJECTS/Ship1/ParGen.xml",
+                       "<Par_Gen><RS232_ENABLE>1</RS232_ENABLE></Par_Gen>");
+        app.home.Write("PROJECTS/Ship1/NMEA_0183_Set_Access.xml",
+                       "<NMEA_0183><NMEA_Listener><row Enable=\"Y\" Serial_Channel=\"RS232\" "
+                       "Sentence=\"MWV\" DataField=\"wind angle [floating point]\" "
+                       "PortOperation=\"None\" Position=\"4\"/></NMEA_Listener></NMEA_0183>");
+        const auto log = app.home.Write("depth.log", "$SDDPT,12.3,0.5*62\r\n$SDDPT,1*00\r\n");
+        TFTry_Emulator window(app.ctx);
+        window.show();
+        window.findChild<QLineEdit*>("E_Log")->setText(QString::fromStdString(log.string()));
+        window.findChild<QPushButton*>("Btn_Start")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            window.findChild<QLabel*>("L_Counters")->text(),
+            QStringLiteral("Lines read: 2. Taken by a rule: 0; no rule for them: 1; bad checksum: "
+                           "1; too long: 0; malformed: 0.\nNo rule took a line of this log: "
+                           "compare the rules' serial channels and sentences with the log."),
+            10000);
         window.findChild<QPushButton*>("Btn_Close")->click();
     }
 
@@ -113,15 +154,31 @@ private slots:
         window.findChild<QPushButton*>("Btn_Close")->click();
     }
 
-    void RefusesAMissingLog() {
+    // Each log that cannot be replayed is named with what is wrong with it.
+    void RefusesALogItCannotReplay() {
         test::Test_App app;
         app.Open_Conf("Ship1");
+        const std::string home = app.home.path().string();
+        const std::string fifo = home + "/live.fifo";
+        QCOMPARE(mkfifo(fifo.c_str(), 0600), 0);
+        const struct {
+            std::string log;
+            std::string error;
+        } cases[] = {
+            {"", "Choose an NMEA log file."},
+            {home + "/ship.log", "The NMEA log " + home + "/ship.log does not exist."},
+            {home, home + " is a folder. Choose an NMEA log file."},
+            {fifo, fifo + " is not an ordinary file (a pipe or a device never ends). Choose a "
+                          "recorded NMEA log file."},
+        };
         TFTry_Emulator window(app.ctx);
         window.show();
-        window.findChild<QLineEdit*>("E_Log")->setText("/nonexistent/ship.log");
-        window.findChild<QPushButton*>("Btn_Start")->click();
-        QCOMPARE(app.dialogs.Texts(Box_Kind::Error),
-                 std::vector<std::string>{"Choose an NMEA log file."});
+        for (const auto& c : cases) {
+            app.dialogs.Clear();
+            window.findChild<QLineEdit*>("E_Log")->setText(QString::fromStdString(c.log));
+            window.findChild<QPushButton*>("Btn_Start")->click();
+            QCOMPARE(app.dialogs.Texts(Box_Kind::Error), std::vector<std::string>{c.error});
+        }
         app.dialogs.Clear();
         app.dialogs.Script_Save(app.home.path() / "picked.log");
         window.findChild<QPushButton*>("Btn_Browse")->click();

@@ -537,6 +537,14 @@ const std::array<Default_Text, Default_Text_Count> Default_Texts = {{
     {1201,
      "The program folder %s cannot be written: configurations and settings cannot be saved. Start "
      "the program with --home DIR, or set VANTOREL_HOME, to work in a folder of your own."},
+    {1202, "The NMEA log %s does not exist."},
+    {1203, "%s is a folder. Choose an NMEA log file."},
+    {1204, "%s is not an ordinary file (a pipe or a device never ends). Choose a recorded NMEA log "
+           "file."},
+    {1205, "Lines read: %d. Taken by a rule: %d; no rule for them: %d; bad checksum: %d; too long: "
+           "%d; malformed: %d."},
+    {1206, "No rule took a line of this log: compare the rules' serial channels and sentences with "
+           "the log."},
     {1300, "Set MQTT Topics"},
     {1301, "Set MQTT Topics"},
     {1302, "OK"},
