@@ -15,7 +15,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,7 +25,6 @@
 #include <cstring>
 #include <filesystem>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace vantorel::ui {
@@ -207,6 +205,11 @@ std::string TFBoot::Entered_IP() const {
     return ip;
 }
 
+TFBoot::~TFBoot() {
+    // A check still running ends at its next look; an updater is waited for.
+    cancel_ = true;
+}
+
 void TFBoot::done(int result) {
     if (busy_)
         cancel_ = true;
@@ -223,50 +226,52 @@ void TFBoot::Btn_UpdateClick() {
     if (Form_Type != 1)
         return;
     const std::string ip = Entered_IP();
-    if (!Check_Device(ip))
-        return;
-    Ctx.ws.Last_IP = ip;
-    Ctx.ws.Upd_Option_Index = CB_Update_Options->currentIndex();
-    Ctx.ws.Upd_Read_Back = CB_Update_Option_Read_Back->isChecked();
-    const Updater_Params params{ip, static_cast<Update_Option>(Ctx.ws.Upd_Option_Index),
-                                Ctx.ws.Upd_Read_Back, Ctx.ws.Master_Dir, Ctx.ws.Conf_Dir};
-    if (!File_Step(Ctx, [&] { Compile_XML_Parameter(Ctx.ws.Exe_Dir, params); }))
-        return;
-    Run_Updater();
+    Check_Device(ip, [this, ip] {
+        Ctx.ws.Last_IP = ip;
+        Ctx.ws.Upd_Option_Index = CB_Update_Options->currentIndex();
+        Ctx.ws.Upd_Read_Back = CB_Update_Option_Read_Back->isChecked();
+        const Updater_Params params{ip, static_cast<Update_Option>(Ctx.ws.Upd_Option_Index),
+                                    Ctx.ws.Upd_Read_Back, Ctx.ws.Master_Dir, Ctx.ws.Conf_Dir};
+        if (File_Step(Ctx, [&] { Compile_XML_Parameter(Ctx.ws.Exe_Dir, params); }))
+            Run_Updater();
+    });
 }
 
-bool TFBoot::Check_Device(const std::string& ip) {
-    busy_ = true;
+void TFBoot::Set_Busy(bool busy) {
+    busy_ = busy;
+    // The emulator window would leave the work running unseen behind it.
+    Btn_Update->setEnabled(!busy);
+    Btn_Try_Emulator->setEnabled(!busy);
+}
+
+void TFBoot::Check_Device(const std::string& ip, std::function<void()> reached) {
+    Set_Busy(true);
     cancel_ = false;
-    // The emulator window would leave the check running unseen behind it.
-    Btn_Update->setEnabled(false);
-    Btn_Try_Emulator->setEnabled(false);
     PB_Check->setGeometry(0, 0, P_Button->width(), Check_Bar_Height);
     PB_Check->show();
     PB_Check->raise();
+    // The check waits for the device on a thread of its own, so that the
+    // window stays responsive and Cancel can stop it.
     Ping_Clock clock = Steady_Ping_Clock();
     clock.Now = clock_now_;
-    // The window stays responsive while it waits for the device, so that
-    // Cancel can stop the check.
-    clock.Idle = [] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        QCoreApplication::processEvents();
-    };
-    clock.Cancelled = [this] { return cancel_; };
-    const bool reached = Send_Ping(*echo_, ip, ping_res, clock);
-    PB_Check->hide();
-    Btn_Update->setEnabled(true);
-    Btn_Try_Emulator->setEnabled(true);
-    busy_ = false;
-    if (cancel_)
-        return false;
-    if (!reached) {
-        if (ping_res == 2)
-            Ctx.dialogs.Warning(Ctx.texts[836]);
-        else
-            Ctx.dialogs.Error(Ctx.texts[837]);
-    }
-    return reached;
+    clock.Cancelled = [this] { return cancel_.load(); };
+    work_.Start([this, ip, clock, res = ping_res,
+                 reached = std::move(reached)]() mutable -> Background_Work::Then {
+        const bool found = Send_Ping(*echo_, ip, res, clock);
+        return [this, found, res, reached] {
+            PB_Check->hide();
+            Set_Busy(false);
+            ping_res = res;
+            if (cancel_)
+                return;
+            if (found)
+                reached();
+            else if (ping_res == 2)
+                Ctx.dialogs.Warning(Ctx.texts[836]);
+            else
+                Ctx.dialogs.Error(Ctx.texts[837]);
+        };
+    });
 }
 
 std::optional<std::filesystem::path> TFBoot::Find_Updater() const {
@@ -287,26 +292,26 @@ void TFBoot::Run_Updater() {
             {Updater_Program("").string(), Ctx.ws.Exe_Dir.string(), exe_folder_.string()}));
         return;
     }
-    busy_ = true;
-    Btn_Update->setEnabled(false);
+    Set_Busy(true);
+    // The windows repaint while the updater runs, but take no input.
+    blocker_ = std::make_unique<Input_Blocker>();
     Run_Options options;
     options.environment = {"VANTOREL_HOME=" + Ctx.ws.Exe_Dir.string()};
-    // The windows repaint while the updater runs, but take no input.
-    options.idle = [] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        QCoreApplication::processEvents();
-    };
-    int status = 0;
-    options.ended = [&status](int wait_status) { status = wait_status; };
-    Program_Run run = Program_Run::Not_Started;
-    {
-        const Input_Blocker blocker;
-        run = Start_Program(*updater, "", options);
-    }
-    Btn_Update->setEnabled(true);
-    busy_ = false;
+    work_.Start([this, program = *updater, options]() mutable -> Background_Work::Then {
+        int status = 0;
+        options.ended = [&status](int wait_status) { status = wait_status; };
+        const Program_Run run = Start_Program(program, "", options);
+        return [this, program, run, status] {
+            blocker_.reset();
+            Set_Busy(false);
+            Report_Updater_End(program, run, status);
+        };
+    });
+}
+
+void TFBoot::Report_Updater_End(const std::filesystem::path& updater, Program_Run run, int status) {
     if (run == Program_Run::Not_Started) {
-        Ctx.dialogs.Error(Format_Texts(Ctx.texts[Text_Updater_Not_Started], {updater->string()}));
+        Ctx.dialogs.Error(Format_Texts(Ctx.texts[Text_Updater_Not_Started], {updater.string()}));
     } else if (run == Program_Run::Ended) {
         // A crash leaves no window of the updater behind to say what happened.
         if (WIFSIGNALED(status)) {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "image/ping_loop.h"
+#include "platform/start_program.h"
+#include "ui/background_work.h"
 #include "ui/step_window.h"
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -20,6 +23,7 @@ class QTreeWidget;
 
 namespace vantorel::ui {
 
+class Input_Blocker;
 class TFTry_Emulator;
 
 // The device update window: the device's address (or serial port) and what
@@ -28,6 +32,7 @@ class TFBoot : public Step_Window {
     Q_OBJECT
 public:
     explicit TFBoot(App_Context& ctx, QWidget* parent = nullptr);
+    ~TFBoot() override;
 
     void Set_Lang() override;
 
@@ -46,6 +51,7 @@ public:
     void Set_Clock(std::function<std::chrono::milliseconds()> now) { clock_now_ = std::move(now); }
 
     // A reachability check or an updater run is under way; Execute is blocked.
+    // Both run away from the GUI thread and end in the window's event loop.
     bool Busy() const { return busy_; }
 
 protected:
@@ -55,9 +61,13 @@ protected:
 
 private:
     void Btn_UpdateClick();
-    bool Check_Device(const std::string& ip);
+    void Set_Busy(bool busy);
+    // Looks for the device; calls reached once it answered. Its outcome is
+    // told in a box otherwise, and nothing at all after a cancel.
+    void Check_Device(const std::string& ip, std::function<void()> reached);
     std::optional<std::filesystem::path> Find_Updater() const;
     void Run_Updater();
+    void Report_Updater_End(const std::filesystem::path& updater, Program_Run run, int status);
     void update_ComPort();
     std::string Entered_IP() const;
 
@@ -66,7 +76,8 @@ private:
     std::filesystem::path exe_folder_;
     std::function<std::chrono::milliseconds()> clock_now_;
     bool busy_ = false;
-    bool cancel_ = false;
+    std::atomic<bool> cancel_ = false; // read by the check's thread
+    std::unique_ptr<Input_Blocker> blocker_;
 
     QWidget* P_IP_Address;
     QLabel* L_IP_Address;
@@ -89,6 +100,7 @@ private:
     QProgressBar* PB_Check;
     QPushButton* Btn_Try_Emulator;
     TFTry_Emulator* FTry_Emulator = nullptr; // created at its first use
+    Background_Work work_;                   // last: destroyed, and so waited for, first
 };
 
 } // namespace vantorel::ui

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "ui/background_work.h"
+
 #include <QObject>
 #include <functional>
-#include <thread>
 
 namespace vantorel::ui {
 
@@ -15,20 +16,19 @@ using Version_Check = std::function<bool()>;
 class Version_Checker : public QObject {
     Q_OBJECT
 public:
+    // Destroying it waits for a check still running: its answer is dropped.
     explicit Version_Checker(Version_Check check, QObject* parent = nullptr);
-    // Waits for a check still running: its answer is dropped.
-    ~Version_Checker() override;
 
     // Starts a check unless one is running.
     void Start();
-    bool Running() const { return worker_.joinable(); }
+    bool Running() const;
 
 signals:
     void Finished(bool newer);
 
 private:
     Version_Check check_;
-    std::thread worker_;
+    Background_Work work_; // last: destroyed, and so waited for, first
 };
 
 } // namespace vantorel::ui

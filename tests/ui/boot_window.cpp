@@ -51,6 +51,12 @@ class Boot_Window_Test : public QObject {
     fs::path Ran_Marker() const { return app->ws.Exe_Dir / "updater-ran"; }
     static void Click(QWidget& w, const char* name) { w.findChild<QPushButton*>(name)->click(); }
     static QLineEdit* Edit(QWidget& w, const char* name) { return w.findChild<QLineEdit*>(name); }
+    // Execute, and the check and the updater run to their end in the event
+    // loop; false when they never end.
+    static bool Update(TFBoot& w) {
+        Click(w, "Btn_Update");
+        return QTest::qWaitFor([&w] { return !w.Busy(); }, 30000);
+    }
 
 private slots:
     void init() {
@@ -99,7 +105,7 @@ private slots:
         w->show();
         w->findChild<QComboBox*>("CB_Update_Options")->setCurrentIndex(option);
         w->findChild<QCheckBox*>("CB_Update_Option_Read_Back")->setChecked(read_back);
-        Click(*w, "Btn_Update");
+        QVERIFY(Update(*w));
         QVERIFY(app->dialogs.Boxes().empty());
         pugi::xml_document doc;
         QVERIFY(doc.load_file(Param_File().c_str()));
@@ -123,7 +129,7 @@ private slots:
         app->ws.Last_IP = "127.0.0.9";
         auto w = Window();
         w->show();
-        Click(*w, "Btn_Update");
+        QVERIFY(Update(*w));
         QCOMPARE(echo.sent, 4); // two unanswered, then two answers
         QCOMPARE(w->ping_res, 1);
         QVERIFY(app->dialogs.Boxes().empty());
@@ -138,7 +144,7 @@ private slots:
         auto w = Window();
         w->show();
         echo.reply_from = 1000;
-        Click(*w, "Btn_Update");
+        QVERIFY(Update(*w));
         QCOMPARE(app->dialogs.Texts(Box_Kind::Warning),
                  std::vector<std::string>{"Device Not Found!"});
         // Unanswered for 5 s: a request every 700 ms of the window's clock
@@ -148,7 +154,7 @@ private slots:
         app->dialogs.Clear();
         echo.refuse = true;
         Edit(*w, "E_IP2")->setText("");
-        Click(*w, "Btn_Update");
+        QVERIFY(Update(*w));
         QCOMPARE(app->dialogs.Texts(Box_Kind::Error),
                  std::vector<std::string>{"Error!!! Check the Ip Address"});
         QVERIFY(!fs::exists(Param_File()));
@@ -177,7 +183,7 @@ private slots:
         });
         QElapsedTimer took;
         took.start();
-        Click(*w, "Btn_Update");
+        QVERIFY(Update(*w));
         QVERIFY(checked_busy);
         QVERIFY(took.elapsed() < 1500);
         QVERIFY(!w->isVisible());
@@ -219,7 +225,7 @@ private slots:
         app->ws.Last_IP = "127.0.0.1";
         auto w = Window();
         w->show();
-        Click(*w, "Btn_Update");
+        QVERIFY(Update(*w));
         QVERIFY(fs::exists(Ran_Marker()));
         const auto errors = app->dialogs.Texts(Box_Kind::Error);
         if (english.isEmpty()) {
@@ -232,7 +238,7 @@ private slots:
         app->ws.Lang_Name = "Deutsch";
         Load_Lang(app->ws, app->texts);
         app->dialogs.Clear();
-        Click(*w, "Btn_Update");
+        QVERIFY(Update(*w));
         const auto again = app->dialogs.Texts(Box_Kind::Error);
         QCOMPARE(again.size(), std::size_t(1));
         QVERIFY2(again[0].find(german.toStdString()) == 0, again[0].c_str());
@@ -242,7 +248,7 @@ private slots:
         app->ws.Last_IP = "127.0.0.1";
         auto w = Window();
         w->show();
-        Click(*w, "Btn_Update");
+        QVERIFY(Update(*w));
         const auto errors = app->dialogs.Texts(Box_Kind::Error);
         QCOMPARE(errors.size(), std::size_t(1));
         QVERIFY(errors[0].find("The updater Ethernet_Update was not found") == 0);
@@ -254,7 +260,7 @@ private slots:
         folder.Write("Ethernet_Update", "not a program");
         fs::permissions(folder / "Ethernet_Update", fs::perms::owner_all);
         w->Set_Exe_Folder(folder.path());
-        Click(*w, "Btn_Update");
+        QVERIFY(Update(*w));
         const auto again = app->dialogs.Texts(Box_Kind::Error);
         QCOMPARE(again.size(), std::size_t(1));
         QVERIFY(again[0].find("could not be started") != std::string::npos);
@@ -266,7 +272,7 @@ private slots:
         for (const fs::path& exe : {no_updater->path(), folder.path()}) {
             app->dialogs.Clear();
             w->Set_Exe_Folder(exe);
-            Click(*w, "Btn_Update");
+            QVERIFY(Update(*w));
             const auto german = app->dialogs.Texts(Box_Kind::Error);
             QCOMPARE(german.size(), std::size_t(1));
             QVERIFY2(german[0].find("Das Aktualisierungsprogramm ") == 0, german[0].c_str());
@@ -290,8 +296,8 @@ private slots:
         });
         QElapsedTimer took;
         took.start();
-        Click(*w, "Btn_Update");
-        QVERIFY(probed); // timers ran during the wait
+        QVERIFY(Update(*w));
+        QVERIFY(probed); // the event loop turned during the run
         QVERIFY(took.elapsed() >= 600);
         QVERIFY(w->isVisible()); // the click and the key were dropped
         QVERIFY(!w->Busy());

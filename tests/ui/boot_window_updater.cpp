@@ -58,6 +58,7 @@ private slots:
         QElapsedTimer took;
         took.start();
         w->findChild<QPushButton*>("Btn_Update")->click();
+        QVERIFY(QTest::qWaitFor([w] { return !w->Busy(); }, 60000));
         QVERIFY(app->dialogs.Boxes().empty());
         // Back only once the updater has ended: the device holds the image.
         const auto held = device->Bank(2);

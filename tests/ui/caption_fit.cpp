@@ -197,6 +197,7 @@ private slots:
                 boot.reject();
             });
             boot.findChild<QPushButton*>("Btn_Update")->click();
+            QVERIFY(QTest::qWaitFor([&boot] { return !boot.Busy(); }, 30000));
             QVERIFY2(bar_shown, qPrintable(language));
             QCOMPARE(during, before);
             QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));

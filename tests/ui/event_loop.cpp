@@ -1,13 +1,17 @@
-// The window never waits on the network: while the maker's web host takes
-// 5 s to answer the version check, the event loop keeps turning (a timer
-// fires on time), and the answer arrives later on the GUI thread.
+// The window never waits on the network or on another program: while the
+// maker's web host takes 5 s to answer the version check, or the updater 5 s
+// to end, the event loop keeps turning (a timer fires on time), and the
+// outcome arrives later on the GUI thread.
 #include "app/version_check.h"
+#include "fake_echo.h"
 #include "platform/curl_http_get.h"
 #include "temp_dir.h"
+#include "ui/TFBoot.h"
 #include "ui/TFSoftOptions.h"
 #include "ui/look.h"
 #include "ui/program.h"
 #include "ui/recording_dialog_service.h"
+#include "ui_test_app.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -154,6 +158,31 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(answer->isVisible(), 3000);
         QVERIFY(answer->text().contains(QStringLiteral("download.asp#HD40352")));
         options.hide();
+    }
+
+    void the_update_window_waits_on_no_slow_updater() {
+        test::Test_App app;
+        app.Open_Conf("Ship1");
+        std::filesystem::copy_file(std::filesystem::path(VANTOREL_TEST_BIN_DIR) / "fake_updater",
+                                   app.ws.Exe_Dir / "Ethernet_Update");
+        qputenv("FAKE_UPDATER_MS", "5000");
+        app.ws.Last_IP = "127.0.0.1";
+        test::Fake_Echo echo;
+        TFBoot boot(app.ctx);
+        boot.Set_Echo(echo);
+        boot.Form_Type = 1;
+        boot.show();
+        QElapsedTimer clock;
+        clock.start();
+        boot.findChild<QPushButton*>("Btn_Update")->click();
+        QVERIFY(clock.elapsed() < 200);
+        QVERIFY(Ticks_In_A_Second() >= 8);
+        QVERIFY(boot.Busy()); // the updater still runs
+        QTRY_VERIFY_WITH_TIMEOUT(!boot.Busy(), 15000);
+        QVERIFY(clock.elapsed() >= 5000);
+        QVERIFY(std::filesystem::exists(app.ws.Exe_Dir / "updater-ran"));
+        QVERIFY(app.dialogs.Boxes().empty());
+        qunsetenv("FAKE_UPDATER_MS");
     }
 };
 

@@ -160,6 +160,7 @@ private slots:
         w.show();
         QCOMPARE(Edit(w, "E_IP4")->text(), "5");
         Click(w, "Btn_Update");
+        QVERIFY(QTest::qWaitFor([&w] { return !w.Busy(); }, 30000));
         QCOMPARE(echo.sent, 2);
         QCOMPARE(echo.last_host, "127.0.0.5");
         QVERIFY(std::filesystem::exists(app->ws.Exe_Dir / "Ethernet_Update.xml"));
@@ -176,6 +177,7 @@ private slots:
         w.show();
         Edit(w, "E_IP2")->setText("");
         Click(w, "Btn_Update");
+        QVERIFY(QTest::qWaitFor([&w] { return !w.Busy(); }, 30000));
         QCOMPARE(app->dialogs.Texts(Box_Kind::Error), std::vector<std::string>{app->texts[837]});
         QCOMPARE(app->ws.Last_IP, "10.0.0.9");
         QVERIFY(!std::filesystem::exists(app->ws.Exe_Dir / "Ethernet_Update.xml"));
