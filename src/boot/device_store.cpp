@@ -1,11 +1,15 @@
 #include "boot/device_store.h"
 
+#include "image/memory_map.h"
+
 #include <algorithm>
 
 namespace vantorel::boot {
 
 std::vector<Memory_Bank> Memory_Store::Default_Banks() {
-    return {{1, 0x8000, 1u << 20}, {2, 0x68000, 4096}};
+    return {{bank::Firmware_Bank_Type, bank::Firmware_Address, bank::Firmware_Bank_Size},
+            {bank::Configuration_Bank_Type, bank::Configuration_Address,
+             bank::Configuration_Bank_Size}};
 }
 
 Memory_Store::Memory_Store(std::uint32_t protection, std::vector<Memory_Bank> banks)

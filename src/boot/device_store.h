@@ -62,8 +62,7 @@ struct Memory_Bank {
 // A device whose banks are plain memory, erased to 0xFF.
 class Memory_Store : public Device_Store {
 public:
-    // The reference device: firmware (bank type 1) at 0x8000, 1 MiB;
-    // configuration (bank type 2) at 0x68000, 4 KiB.
+    // The reference device's banks: firmware and configuration.
     static std::vector<Memory_Bank> Default_Banks();
 
     Memory_Store(std::uint32_t protection, std::vector<Memory_Bank> banks = Default_Banks());

@@ -9,9 +9,6 @@
 // The command line of vantorel-device.
 namespace vantorel::emu {
 
-// The boot loader's port, as the updater's parameter file names it.
-inline constexpr int Default_Boot_Port = 2008;
-
 // The input of one channel, as the command line names it.
 struct Source {
     enum class Kind { None, File, Tcp, Udp, Tcp_Client, Pty, Device };

@@ -2,6 +2,7 @@
 
 #include "app/build_constants.h"
 #include "image/bank_decode.h"
+#include "image/memory_map.h"
 #include "local_socket.h"
 #include "nmea/catalogue.h"
 #include "util/int_conv.h"
@@ -109,7 +110,7 @@ Device_Program::Device_Program(const Device_Options& options, const bank::Image&
     const auto protection = static_cast<std::uint32_t>(Str_To_Int_Def(build::Boot_Protection, 0));
     store_ = std::make_unique<Emulator_Store>(
         protection, [this](const bank::Image& image) { Apply_Image(image); }, info_);
-    boot_ = std::make_unique<Boot_Server>(options.boot_port.value_or(Default_Boot_Port), reactor_,
+    boot_ = std::make_unique<Boot_Server>(options.boot_port.value_or(bank::Boot_Port), reactor_,
                                           *store_, info_);
     std::fprintf(info_, "boot protocol: 127.0.0.1:%d\n", boot_->Port());
     std::fprintf(info_, "Modbus TCP: %s:%d\n", Address_Text(options.listen).c_str(),

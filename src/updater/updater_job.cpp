@@ -1,6 +1,8 @@
 #include "updater/updater_job.h"
 
 #include "boot/protocol.h"
+#include "image/image_check.h"
+#include "image/memory_map.h"
 #include "image/updater_param.h"
 #include "platform/program_folder.h"
 #include "text/ip_address.h"
@@ -127,6 +129,12 @@ Operation Read_Operation(pugi::xml_node node, std::size_t number, const std::str
         Read_Regular_File(op.file, boot::Max_File_Size, r.Where() + "the file");
     if (bytes.empty())
         Fail(r.Where() + "the file " + op.file.string() + " is empty");
+    // The device would refuse a configuration image that fails its check, after
+    // the firmware before it was written: refuse the job before anything is sent.
+    if (op.bank_type == bank::Configuration_Bank_Type) {
+        if (const auto check = bank::Check_Image(bytes); !check.image)
+            Fail(r.Where() + op.file.string() + ": " + check.error);
+    }
     op.data.assign(bytes.begin(), bytes.end());
     return op;
 }

@@ -1,8 +1,9 @@
-// One fault of an image file, one message: dump-bank and the emulator refuse
-// a bad file in the same words.
+// One fault of an image file, one message: dump-bank, the emulator and the
+// updater refuse a bad file in the same words.
 #ifdef VANTOREL_DEVICE
 #include "cli_run.h"
 #include "image/image_check.h"
+#include "image/updater_param.h"
 #include "test_image.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,21 @@ TEST(BadImage, DumpBankAndTheEmulatorSayTheSame) {
         const auto line = [](const std::string& err) { return err.substr(err.find(": ") + 2); };
         EXPECT_EQ(line(dump.err), line(device.err));
         EXPECT_NE(dump.err.find(file.string() + ": " + c.message), std::string::npos) << dump.err;
+#ifdef ETHERNET_UPDATE
+        // The updater, before it sends anything.
+        const auto conf = dir / "PROJECTS" / c.name;
+        std::filesystem::create_directories(conf / "bin");
+        std::filesystem::copy_file(file, conf / "bin" / "bank.bin");
+        const auto param =
+            dir.Write("Ethernet_Update.xml",
+                      Updater_Param_Document({"127.0.0.1", Update_Option::Configuration, false,
+                                              dir / "MASTER", conf}));
+        const auto update = Run_Program(ETHERNET_UPDATE, {"--console", "--param", param.string()});
+        EXPECT_EQ(update.status, 2);
+        EXPECT_NE(update.err.find((conf / "bin" / "bank.bin").string() + ": " + c.message),
+                  std::string::npos)
+            << update.err;
+#endif
     }
     const auto file = dir.Write("count-128.bin", With_Rule_Count(128));
     EXPECT_TRUE(bank::Check_Image(With_Rule_Count(128)).image);

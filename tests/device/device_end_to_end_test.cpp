@@ -6,6 +6,7 @@
 #include "find_program.h"
 #include "image/updater_param.h"
 #include "test_image.h"
+#include "updater/update_run.h"
 
 #include <cmath>
 #include <cstring>
@@ -92,9 +93,10 @@ std::string Row(const std::string& channel, const std::string& sentence, const s
            std::to_string(position) + "\"/>";
 }
 
-// Ethernet_Update --console with the parameter file the update window would
-// write, both ports pointed at the emulator's boot port.
-Cli_Result Run_Updater(const Temp_Dir& home, const Updater_Params& params, int boot_port) {
+// The parameter file the update window would write, both ports pointed at
+// the emulator's boot port.
+std::filesystem::path Param_File(const Temp_Dir& home, const Updater_Params& params,
+                                 int boot_port) {
     pugi::xml_document doc;
     doc.load_string(Updater_Param_Document(params).c_str());
     for (pugi::xml_node op : doc.child("Ethernet_Update").child("Operations").children()) {
@@ -103,7 +105,13 @@ Cli_Result Run_Updater(const Temp_Dir& home, const Updater_Params& params, int b
     }
     const auto param = home / "Ethernet_Update.xml";
     doc.save_file(param.c_str());
-    return Run_Program(ETHERNET_UPDATE, {"--console", "--param", param.string()});
+    return param;
+}
+
+// Ethernet_Update --console with that parameter file.
+Cli_Result Run_Updater(const Temp_Dir& home, const Updater_Params& params, int boot_port) {
+    return Run_Program(ETHERNET_UPDATE,
+                       {"--console", "--param", Param_File(home, params, boot_port).string()});
 }
 
 TEST(DeviceEndToEnd, CompileTransferReplayAndReadWithMbpoll) {
@@ -251,18 +259,29 @@ TEST(DeviceEndToEnd, BadImageIsRefusedAndTheConfigurationStays) {
     const int input = std::atoi(device.Wait_For(R"(RS232: tcp 127\.0\.0\.1:(\d+))").c_str());
     ASSERT_GT(boot_port, 0) << device.Output();
 
-    // An image of the right size whose checksum is wrong.
+    // An image of the right size whose checksum is wrong: Ethernet_Update
+    // refuses it before sending anything.
     std::string bad(reinterpret_cast<const char*>(image.data()), image.size());
     bad[20] ^= 0x55;
     home.Write("PROJECTS/Ship1/bin/bank.bin", bad);
     const Updater_Params params{"127.0.0.1", Update_Option::Configuration, false, home / "MASTER",
                                 home / "PROJECTS" / "Ship1"};
-    const auto update = Run_Updater(home, params, boot_port);
-    EXPECT_EQ(update.status, 1);
-    // The reason reaches the updater's user, and the emulator's console.
-    EXPECT_NE(update.err.find("the device could not store the file (bad checksum)"),
+    const auto refused = Run_Updater(home, params, boot_port);
+    EXPECT_EQ(refused.status, updater::Exit_Bad_Parameters);
+    EXPECT_NE(refused.err.find("bank.bin: the image's checksum is wrong"), std::string::npos)
+        << refused.err;
+
+    // Sent all the same, by a sender that does not check: the device refuses
+    // it, and the reason reaches the sender, and the emulator's console.
+    home.Write("PROJECTS/Ship1/bin/bank.bin",
+               {reinterpret_cast<const char*>(image.data()), image.size()});
+    updater::Job job = updater::Load_Job(Param_File(home, params, boot_port));
+    job.operations.at(0).data.assign(bad.begin(), bad.end());
+    const updater::Run_Outcome update = updater::Run_Job(job, {});
+    EXPECT_EQ(update.exit_code, updater::Exit_Failed);
+    EXPECT_NE(update.summary.find("the device could not store the file (bad checksum)"),
               std::string::npos)
-        << update.err;
+        << update.summary;
     EXPECT_FALSE(device.Wait_For("boot: image refused, the image's checksum is wrong").empty())
         << device.Output();
     EXPECT_FALSE(

@@ -2,6 +2,7 @@
 // own, because the updater keeps its window 3 s after a confirmed update.
 #include "fake_echo.h"
 #include "loopback_device.h"
+#include "test_image.h"
 #include "ui/TFBoot.h"
 #include "ui_test_app.h"
 
@@ -39,9 +40,8 @@ private slots:
             device = std::make_unique<test::Loopback_Device>(test::Loopback_Device::Options{
                 .address = test::Loopback_Device::Random_Loopback_Address(), .port = 2008});
         QVERIFY2(device->Bound(), device->Error().c_str());
-        std::string bank(3584, '\0');
-        for (std::size_t i = 0; i < bank.size(); ++i)
-            bank[i] = static_cast<char>(i * 13);
+        const bank::Image image = test::Make_Image({{"MWV", 1, 4}});
+        const std::string bank(image.begin(), image.end());
         const fs::path bank_file = app->ws.Conf_Dir / "bin" / "bank.bin";
         fs::create_directories(bank_file.parent_path());
         std::ofstream(bank_file, std::ios::binary) << bank;

@@ -4,6 +4,7 @@
 #include "image/updater_param.h"
 #include "loopback_device.h"
 #include "temp_dir.h"
+#include "test_image.h"
 #include "updater/update_run.h"
 
 #include <cstdlib>
@@ -30,6 +31,12 @@ std::string_view As_Text(const std::vector<std::uint8_t>& v) {
     return {reinterpret_cast<const char*>(v.data()), v.size()};
 }
 
+// A configuration image passes the image check before anything is sent.
+std::vector<std::uint8_t> Configuration_Image() {
+    const bank::Image image = test::Make_Image({{"MWV", 1, 4}, {"DPT", 1, 20}});
+    return {image.begin(), image.end()};
+}
+
 bool Starts_With(const std::vector<std::uint8_t>& bank, const std::vector<std::uint8_t>& file) {
     return bank.size() >= file.size() && std::equal(file.begin(), file.end(), bank.begin());
 }
@@ -38,7 +45,8 @@ class Ethernet_Update : public ::testing::Test {
 public:
     test::Temp_Dir home;
     std::vector<std::uint8_t> firmware = Random_Bytes(512 * 1024, 1);
-    std::vector<std::uint8_t> bank = Random_Bytes(3584, 2);
+    // A configuration image passes the image check before anything is sent.
+    std::vector<std::uint8_t> bank = Configuration_Image();
 
     Ethernet_Update() {
         home.Write("MASTER/Sim40352.sim", As_Text(firmware));
@@ -290,6 +298,21 @@ INSTANTIATE_TEST_SUITE_P(
                     return t.Param_File("127.0.0.1", port, port, Update_Option::Configuration);
                 },
                 "is not a regular file"},
+        // After the firmware the device would refuse the image: nothing goes.
+        Refusal{"ImageOfWrongSize",
+                [](Ethernet_Update& t, std::uint16_t port) {
+                    t.home.Write("PROJECTS/Ship1/bin/bank.bin", std::string(10000, '\0'));
+                    return t.Param_File("127.0.0.1", port, port);
+                },
+                "bank.bin: the image has 10000 bytes, not 3584"},
+        Refusal{"ImageWithBadChecksum",
+                [](Ethernet_Update& t, std::uint16_t port) {
+                    std::vector<std::uint8_t> image = Configuration_Image();
+                    image[bank::Checksum] ^= 1;
+                    t.home.Write("PROJECTS/Ship1/bin/bank.bin", As_Text(image));
+                    return t.Param_File("127.0.0.1", port, port);
+                },
+                "bank.bin: the image's checksum is wrong"},
         Refusal{"BadPort",
                 [](Ethernet_Update& t, std::uint16_t port) {
                     return Edited(t, port, "Ope_Port", "http");

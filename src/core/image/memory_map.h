@@ -14,6 +14,9 @@ inline constexpr std::uint8_t Firmware_Bank_Type = 1;
 inline constexpr std::uint8_t Configuration_Bank_Type = 2;
 inline constexpr std::uint32_t Firmware_Address = 0x8000;
 inline constexpr std::uint32_t Configuration_Address = 0x68000;
+// What each bank holds on the reference device.
+inline constexpr std::uint32_t Firmware_Bank_Size = 1u << 20;
+inline constexpr std::uint32_t Configuration_Bank_Size = 4096;
 
 // The boot loader's ports, and the port the application keeps for updates
 // (no Modbus TCP port may take it).
