@@ -45,6 +45,22 @@ void Switch_Language(Program& program, const char* language) {
     program.Main_Window().Change_Language();
 }
 
+// Ship1 with RS232 on and the given rows as its rules.
+void Write_Ship(test::Test_App& app, const std::string& rows) {
+    app.Open_Conf("Ship1");
+    app.home.Write("PROJECTS/Ship1/ParGen.xml",
+                   "<Par_Gen><RS232_ENABLE>1</RS232_ENABLE></Par_Gen>");
+    app.home.Write("PROJECTS/Ship1/NMEA_0183_Set_Access.xml",
+                   "<NMEA_0183><NMEA_Listener>" + rows + "</NMEA_Listener></NMEA_0183>");
+}
+
+// The window shown, started on the log.
+void Start(QWidget& window, const std::filesystem::path& log) {
+    window.show();
+    window.findChild<QLineEdit*>("E_Log")->setText(QString::fromStdString(log.string()));
+    window.findChild<QPushButton*>("Btn_Start")->click();
+}
+
 } // namespace
 
 class Try_Emulator_Test : public QObject {
@@ -105,18 +121,11 @@ private slots:
     // counters say why.
     void ShowsTheCountersWhenNoRuleTakesALine() {
         test::Test_App app;
-        app.Open_Conf("Ship1");
-        app.home.Write("PROJECTS/Ship1/ParGen.xml",
-                       "<Par_Gen><RS232_ENABLE>1</RS232_ENABLE></Par_Gen>");
-        app.home.Write("PROJECTS/Ship1/NMEA_0183_Set_Access.xml",
-                       "<NMEA_0183><NMEA_Listener><row Enable=\"Y\" Serial_Channel=\"RS232\" "
-                       "Sentence=\"MWV\" DataField=\"wind angle [floating point]\" "
-                       "PortOperation=\"None\" Position=\"4\"/></NMEA_Listener></NMEA_0183>");
-        const auto log = app.home.Write("depth.log", "$SDDPT,12.3,0.5*62\r\n$SDDPT,1*00\r\n");
+        Write_Ship(app, "<row Enable=\"Y\" Serial_Channel=\"RS232\" Sentence=\"MWV\" "
+                        "DataField=\"wind angle [floating point]\" PortOperation=\"None\" "
+                        "Position=\"4\"/>");
         TFTry_Emulator window(app.ctx);
-        window.show();
-        window.findChild<QLineEdit*>("E_Log")->setText(QString::fromStdString(log.string()));
-        window.findChild<QPushButton*>("Btn_Start")->click();
+        Start(window, app.home.Write("depth.log", "$SDDPT,12.3,0.5*62\r\n$SDDPT,1*00\r\n"));
         QTRY_COMPARE_WITH_TIMEOUT(
             window.findChild<QLabel*>("L_Counters")->text(),
             QStringLiteral("Lines read: 2. Taken by a rule: 0; no rule for them: 1; bad checksum: "
@@ -129,22 +138,15 @@ private slots:
     // The rules the image leaves out are listed above the table.
     void ListsTheRulesTheImageLeavesOut() {
         test::Test_App app;
-        app.Open_Conf("Ship1");
-        app.home.Write("PROJECTS/Ship1/ParGen.xml",
-                       "<Par_Gen><RS232_ENABLE>1</RS232_ENABLE></Par_Gen>");
-        app.home.Write("PROJECTS/Ship1/NMEA_0183_Set_Access.xml",
-                       "<NMEA_0183><NMEA_Listener><row Enable=\"Y\" Serial_Channel=\"RS232\" "
-                       "Sentence=\"MWV\" DataField=\"wind angle [floating point]\" "
-                       "PortOperation=\"None\" Position=\"4\"/><row Enable=\"Y\" "
-                       "Serial_Channel=\"\" Sentence=\"MWV\" DataField=\"reference [character]\" "
-                       "PortOperation=\"None\" Position=\"9\"/></NMEA_Listener></NMEA_0183>");
-        const auto log = app.home.Write("wind.log", "$IIMWV,338,R,13.41,N,A*2C\r\n");
+        Write_Ship(app, "<row Enable=\"Y\" Serial_Channel=\"RS232\" Sentence=\"MWV\" "
+                        "DataField=\"wind angle [floating point]\" PortOperation=\"None\" "
+                        "Position=\"4\"/><row Enable=\"Y\" Serial_Channel=\"\" Sentence=\"MWV\" "
+                        "DataField=\"reference [character]\" PortOperation=\"None\" "
+                        "Position=\"9\"/>");
         TFTry_Emulator window(app.ctx);
-        window.show();
         auto* left_out = window.findChild<QLabel*>("L_Left_Out");
         QVERIFY(left_out->isHidden());
-        window.findChild<QLineEdit*>("E_Log")->setText(QString::fromStdString(log.string()));
-        window.findChild<QPushButton*>("Btn_Start")->click();
+        Start(window, app.home.Write("wind.log", "$IIMWV,338,R,13.41,N,A*2C\r\n"));
         QVERIFY(!left_out->isHidden());
         QCOMPARE(left_out->text(),
                  QStringLiteral("These rules will not reach the device:\nrow 2: no "
