@@ -2,6 +2,7 @@
 // own size, with the program's look, measured with the control's own font and
 // style (button, check box, label, list, panel title, page tab, table column
 // header).
+#include "every_window.h"
 #include "temp_dir.h"
 #include "ui/TFBoot.h"
 #include "ui/TFDiroruzuvFirmWare.h"
@@ -122,40 +123,18 @@ private slots:
     }
     void every_caption_fits_in_every_shipped_language() {
         QFETCH(QString, language);
-        test::Temp_Dir home;
-        Recording_Dialog_Service dialogs;
-        Program program(home.path(), dialogs, [] { return false; });
-        Workspace& ws = program.Context().ws;
+        test::Every_Window every;
+        Workspace& ws = every.program.Context().ws;
         ws.Language_Dir = Shipped_Languages.toStdString();
         ws.Lang_Name = language.toStdString();
-        Load_Lang(ws, program.Context().texts);
+        Load_Lang(ws, every.program.Context().texts);
         QCOMPARE(QString::fromStdString(ws.Lang_Name), language);
-        program.Main_Window().Change_Language();
-
-        // The emulator window, which the update window creates at its first use.
-        TFTry_Emulator emulator(program.Context(), program.Windows().FBoot);
-        std::vector<QWidget*> windows = program.All_Windows();
-        windows.push_back(&emulator);
+        every.program.Main_Window().Change_Language();
+        every.emulator.Set_Lang();
 
         QStringList cut;
-        for (QWidget* window : windows) {
-            window->show();
-            QVERIFY(QTest::qWaitForWindowExposed(window));
-            QTabWidget* tabs = nullptr; // the window's own pages
-            for (QTabWidget* candidate : window->findChildren<QTabWidget*>())
-                if (candidate->window() == window)
-                    tabs = candidate;
-            if (tabs == nullptr) {
-                cut << Cut_Captions(*window);
-            } else {
-                for (int page = 0; page < tabs->count(); ++page) {
-                    tabs->setCurrentIndex(page);
-                    QCoreApplication::processEvents();
-                    cut << Cut_Captions(*window);
-                }
-            }
-            window->hide();
-        }
+        for (QWidget* window : every.All())
+            QVERIFY(test::Look_At_Pages(*window, [&] { cut << Cut_Captions(*window); }));
         cut.removeDuplicates();
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }

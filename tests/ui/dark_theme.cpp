@@ -3,6 +3,7 @@
 // set before the look, as the platform theme does, and the text of each
 // input, caption, header and cell, and each tick, must contrast with what
 // lies under it by at least 4.5 : 1, measured on the rendered pixels.
+#include "every_window.h"
 #include "temp_dir.h"
 #include "ui/TFBoot.h"
 #include "ui/TFTry_Emulator.h"
@@ -221,33 +222,14 @@ private slots:
     }
 
     void every_window_is_readable_under_a_dark_theme() {
-        test::Temp_Dir home;
-        Recording_Dialog_Service dialogs;
-        Program program(home.path(), dialogs, [] { return false; });
-        TFTry_Emulator emulator(program.Context(), program.Windows().FBoot);
-        std::vector<QWidget*> windows = program.All_Windows();
-        windows.push_back(&emulator);
-
+        test::Every_Window every;
         QStringList faults;
-        for (QWidget* window : windows) {
-            window->show();
-            QVERIFY(QTest::qWaitForWindowExposed(window));
-            QTabWidget* tabs = nullptr; // the window's own pages
-            for (QTabWidget* candidate : window->findChildren<QTabWidget*>())
-                if (candidate->window() == window)
-                    tabs = candidate;
-            for (int page = 0; page < (tabs != nullptr ? tabs->count() : 1); ++page) {
-                if (tabs != nullptr) {
-                    if (!tabs->isTabVisible(page))
-                        continue;
-                    tabs->setCurrentIndex(page);
-                    QCoreApplication::processEvents();
-                }
+        for (QWidget* window : every.All()) {
+            QVERIFY(test::Look_At_Pages(*window, [&] {
                 Checker checker(*window);
                 checker.Check_Visible_Controls();
                 faults << checker.Faults();
-            }
-            window->hide();
+            }));
         }
         faults.removeDuplicates();
         for (const QString& fault : faults)

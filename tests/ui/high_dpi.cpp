@@ -1,6 +1,7 @@
 // At a scale factor of 2 on a 1280 x 800 screen every window fits the screen
 // and its OK button can be seen: a window larger than the screen is made as
 // large as the screen, and its content scrolls.
+#include "every_window.h"
 #include "temp_dir.h"
 #include "ui/TFBoot.h"
 #include "ui/TFTry_Emulator.h"
@@ -21,16 +22,10 @@ class High_Dpi_Test : public QObject {
 
 private slots:
     void every_window_fits_a_small_screen_at_scale_two() {
-        test::Temp_Dir home;
-        Recording_Dialog_Service dialogs;
-        Program program(home.path(), dialogs, [] { return false; });
-        TFTry_Emulator emulator(program.Context(), program.Windows().FBoot);
-        std::vector<QWidget*> windows = program.All_Windows();
-        windows.push_back(&emulator);
-
+        test::Every_Window every;
         const QRect screen = QApplication::primaryScreen()->availableGeometry();
         QCOMPARE(screen.size(), QSize(640, 400)); // 1280 x 800 pixels
-        for (QWidget* window : windows) {
+        for (QWidget* window : every.All()) {
             window->show();
             QVERIFY(QTest::qWaitForWindowExposed(window));
             const QString name = window->objectName();
