@@ -20,6 +20,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace vantorel::ui {
 
@@ -140,8 +141,8 @@ QVariant Emulator_Rules_Model::headerData(int section, Qt::Orientation orientati
 }
 
 TFTry_Emulator::TFTry_Emulator(App_Context& ctx, QWidget* parent)
-    : Step_Window(ctx, "TFTry_Emulator", parent), process_(new QProcess(this)),
-      poll_timer_(new QTimer(this)), socket_(new QTcpSocket(this)) {
+    : Step_Window(ctx, "TFTry_Emulator", parent), poll_timer_(new QTimer(this)),
+      socket_(new QTcpSocket(this)) {
     auto* column = new QVBoxLayout(Body());
     auto* row = new QHBoxLayout;
     L_Log = new QLabel;
@@ -186,15 +187,6 @@ TFTry_Emulator::TFTry_Emulator(App_Context& ctx, QWidget* parent)
     connect(Btn_Start, &QPushButton::clicked, this, &TFTry_Emulator::Btn_StartClick);
     connect(Btn_Stop, &QPushButton::clicked, this, &TFTry_Emulator::Stop);
     connect(Btn_Close, &QPushButton::clicked, this, &QDialog::reject);
-    connect(process_, &QProcess::readyReadStandardOutput, this, &TFTry_Emulator::Read_Output);
-    connect(process_, &QProcess::finished, this, [this] {
-        // The emulator's own message, in its words, after ours.
-        const std::string err =
-            From_Q(QString::fromUtf8(process_->readAllStandardError()).trimmed());
-        L_Status->setText(err.empty() ? Ctx.Text(Text_Ended)
-                                      : To_Q(Format_Texts(Ctx.texts[Text_Ended_With], {err})));
-        Stop_Reading();
-    });
     connect(poll_timer_, &QTimer::timeout, this, &TFTry_Emulator::Poll);
     connect(socket_, &QTcpSocket::connected, this, [this] {
         L_Status->setText(To_Q(Format_Numbers(Ctx.texts[Text_Reading], {socket_->peerPort()})));
@@ -213,7 +205,12 @@ TFTry_Emulator::TFTry_Emulator(App_Context& ctx, QWidget* parent)
 }
 
 TFTry_Emulator::~TFTry_Emulator() {
-    Stop();
+    // Every emulator, the running one and those still ending, goes with the
+    // window (QProcess kills it) and tells the window nothing on its way.
+    for (QProcess* process : findChildren<QProcess*>(Qt::FindDirectChildrenOnly)) {
+        disconnect(process, nullptr, this, nullptr);
+        delete process;
+    }
 }
 
 void TFTry_Emulator::Set_Lang() {
@@ -280,13 +277,30 @@ void TFTry_Emulator::Btn_StartClick() {
     args << QStringLiteral("--port") << QStringLiteral("0") << QStringLiteral("--boot-port")
          << QStringLiteral("0");
     output_.clear();
-    const auto program = Device_Program(Ctx.ws.Exe_Dir);
-    process_->start(QString::fromStdString(program.string()), args);
-    if (!process_->waitForStarted(5000)) {
+    Start_Process(Device_Program(Ctx.ws.Exe_Dir), args);
+}
+
+// A process of its own for each run, so that a run that is still ending
+// never holds up the next one, nor the window.
+void TFTry_Emulator::Start_Process(const std::filesystem::path& program, const QStringList& args) {
+    process_ = new QProcess(this);
+    connect(process_, &QProcess::readyReadStandardOutput, this, &TFTry_Emulator::Read_Output);
+    connect(process_, &QProcess::errorOccurred, this, [this, program](QProcess::ProcessError e) {
+        if (e != QProcess::FailedToStart)
+            return;
+        L_Status->clear();
         Ctx.dialogs.Error(Format_Texts(Ctx.texts[Text_Not_Started], {program.string()}));
-        return;
-    }
+    });
+    connect(process_, &QProcess::finished, this, [this] {
+        // The emulator's own message, in its words, after ours.
+        const std::string err =
+            From_Q(QString::fromUtf8(process_->readAllStandardError()).trimmed());
+        L_Status->setText(err.empty() ? Ctx.Text(Text_Ended)
+                                      : To_Q(Format_Texts(Ctx.texts[Text_Ended_With], {err})));
+        Stop_Reading();
+    });
     L_Status->setText(Ctx.Text(Text_Starting));
+    process_->start(QString::fromStdString(program.string()), args);
 }
 
 void TFTry_Emulator::Read_Output() {
@@ -397,12 +411,23 @@ void TFTry_Emulator::Stop_Reading() {
 
 void TFTry_Emulator::Stop() {
     Stop_Reading();
-    if (process_->state() != QProcess::NotRunning) {
-        process_->terminate();
-        if (!process_->waitForFinished(3000))
-            process_->kill();
-        process_->waitForFinished(1000);
+    if (process_ == nullptr)
+        return;
+    // The emulator ends within a second of SIGTERM; one that does not is
+    // killed later. Either way the window goes on at once.
+    QProcess* ending = std::exchange(process_, nullptr);
+    disconnect(ending, nullptr, this, nullptr);
+    if (ending->state() == QProcess::NotRunning) {
+        ending->deleteLater();
+        return;
     }
+    connect(ending, &QProcess::finished, ending, &QObject::deleteLater);
+    connect(ending, &QProcess::finished, this, [this] {
+        if (process_ == nullptr)
+            L_Status->setText(Ctx.Text(Text_Ended));
+    });
+    ending->terminate();
+    QTimer::singleShot(3000, ending, &QProcess::kill);
 }
 
 } // namespace vantorel::ui

@@ -69,6 +69,7 @@ protected:
 private:
     void Btn_BrowseClick();
     void Btn_StartClick();
+    void Start_Process(const std::filesystem::path& program, const QStringList& args);
     void Stop();
     void Stop_Reading();
     void Read_Output();
@@ -91,7 +92,7 @@ private:
     QPushButton* Btn_Stop;
     QPushButton* Btn_Close;
     Emulator_Rules_Model model_;
-    QProcess* process_;
+    QProcess* process_ = nullptr; // the running emulator
     QTimer* poll_timer_;
     QString output_;
     // The master's side: one round of read requests at a time, each answered

@@ -7,8 +7,10 @@
 #include "ui_test_app.h"
 
 #include <QAbstractItemModel>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
@@ -203,7 +205,7 @@ private slots:
         window.show();
         window.findChild<QLineEdit*>("E_Log")->setText(QString::fromStdString(log.string()));
         window.findChild<QPushButton*>("Btn_Start")->click();
-        QCOMPARE(
+        QTRY_COMPARE(
             app.dialogs.Texts(Box_Kind::Error),
             std::vector<std::string>{"The emulator " + program.string() + " cannot be started."});
 
@@ -217,6 +219,30 @@ private slots:
                                   QStringLiteral("The emulator has ended: vantorel-device: no "
                                                  "such image"),
                                   10000);
+    }
+
+    // Stop hands an emulator that ignores SIGTERM over to a later kill and
+    // waits for nothing; a new Start runs at once.
+    void StopWaitsForNoEmulator() {
+        test::Test_App app;
+        app.Open_Conf("Ship1");
+        app.home.Write("PROJECTS/Ship1/ParGen.xml",
+                       "<Par_Gen><RS232_ENABLE>1</RS232_ENABLE></Par_Gen>");
+        const auto stubborn = app.home.Write("vantorel-device", "#!/bin/sh\ntrap '' TERM\n"
+                                                                "while :; do sleep 0.1; done\n");
+        std::filesystem::permissions(stubborn, std::filesystem::perms::owner_all);
+        TFTry_Emulator window(app.ctx);
+        Start(window, app.home.Write("ship.log", "$IIMWV,338,R,13.41,N,A*2C\r\n"));
+        QTRY_COMPARE(window.findChildren<QProcess*>().size(), 1);
+        QTest::qWait(200); // the shell has set its trap
+        QElapsedTimer took;
+        took.start();
+        window.findChild<QPushButton*>("Btn_Stop")->click();
+        window.findChild<QPushButton*>("Btn_Start")->click();
+        QVERIFY(took.elapsed() < 500);
+        QCOMPARE(window.findChildren<QProcess*>().size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(window.findChildren<QProcess*>().size(), 1, 10000);
+        QVERIFY(app.dialogs.Boxes().empty());
     }
 
     void ReachedFromTheUpdateWindow() {
