@@ -13,15 +13,17 @@ Rule_Monitor::Rule_Monitor(std::vector<Rule> rules) : rules_(std::move(rules)) {
             0);
 }
 
-void Rule_Monitor::Update(const Data_Array& data, std::chrono::steady_clock::time_point now) {
+void Rule_Monitor::Update(const Data_Array& data, Slot_Ages ages) {
     for (std::size_t i = 0; i < rules_.size(); ++i) {
         const Rule& r = rules_[i];
         Rule_Reading& reading = readings_[i];
-        const auto* first = data.data() + r.position;
-        if (std::equal(reading.bytes.begin(), reading.bytes.end(), first))
+        const auto slot = static_cast<std::size_t>(r.slot);
+        reading.age = slot < ages.size() ? ages[slot] : std::nullopt;
+        std::copy_n(data.data() + r.position, reading.bytes.size(), reading.bytes.begin());
+        if (!reading.age) {
+            reading.value.clear();
             continue;
-        std::copy_n(first, reading.bytes.size(), reading.bytes.begin());
-        reading.changed = now;
+        }
         const Value v = Decode(reading.bytes, r.format, r.swaps);
         // A float read back carries no more than its seven digits.
         reading.value = std::holds_alternative<std::string>(v) ? std::get<std::string>(v)

@@ -52,4 +52,10 @@ Read_Counters Counters_From_Registers(std::span<const std::uint16_t, Counter_Reg
     return read;
 }
 
+std::optional<std::chrono::milliseconds> Age_From_Register(std::uint16_t tenths) {
+    if (tenths == Age_Unknown)
+        return std::nullopt;
+    return std::chrono::milliseconds(100 * tenths);
+}
+
 } // namespace vantorel::emu

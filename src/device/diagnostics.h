@@ -41,4 +41,7 @@ struct Read_Counters {
 };
 Read_Counters Counters_From_Registers(std::span<const std::uint16_t, Counter_Registers> registers);
 
+// An age register as a master reads it; none for Age_Unknown.
+std::optional<std::chrono::milliseconds> Age_From_Register(std::uint16_t tenths);
+
 } // namespace vantorel::emu

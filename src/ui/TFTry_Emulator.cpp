@@ -89,11 +89,10 @@ void Emulator_Rules_Model::Clear_Values() {
         Reset(std::make_unique<emu::Rule_Monitor>(monitor_->Rules()));
 }
 
-void Emulator_Rules_Model::Update(const emu::Data_Array& data) {
+void Emulator_Rules_Model::Update(const emu::Data_Array& data, emu::Slot_Ages ages) {
     if (!monitor_)
         return;
-    now_ = std::chrono::steady_clock::now();
-    monitor_->Update(data, now_);
+    monitor_->Update(data, ages);
     if (rowCount() > 0)
         emit dataChanged(index(0, Value), index(rowCount() - 1, Age));
 }
@@ -123,10 +122,9 @@ QVariant Emulator_Rules_Model::data(const QModelIndex& index, int role) const {
     case Value:
         return To_Q(reading.value);
     case Age:
-        if (reading.value.empty())
+        if (!reading.age)
             return {};
-        return QString::number(std::chrono::duration<double>(now_ - reading.changed).count(), 'f',
-                               1);
+        return QString::number(std::chrono::duration<double>(*reading.age).count(), 'f', 1);
     default:
         return {};
     }
@@ -267,7 +265,12 @@ void TFTry_Emulator::Btn_StartClick() {
     const std::string left_out = Left_Out_Report(Ctx.texts, bank);
     L_Left_Out->setText(To_Q(left_out).trimmed());
     L_Left_Out->setVisible(!left_out.empty());
-    model_.Reset(std::make_unique<emu::Rule_Monitor>(emu::Converter(bank.image).Rules()));
+    std::vector<emu::Rule> rules = emu::Converter(bank.image).Rules();
+    std::size_t slot_count = 0;
+    for (const emu::Rule& rule : rules)
+        slot_count = std::max(slot_count, static_cast<std::size_t>(rule.slot) + 1);
+    Plan_Round(slot_count);
+    model_.Reset(std::make_unique<emu::Rule_Monitor>(std::move(rules)));
     QStringList args{QString::fromStdString(Bank_File(Ctx.ws).string())};
     const std::uint8_t mask = bank.image[bank::Channel_Mask];
     for (int ch = 0; ch < 3; ++ch)
@@ -314,46 +317,45 @@ void TFTry_Emulator::Read_Output() {
                                static_cast<quint16>(match.captured(1).toUInt()));
 }
 
+void TFTry_Emulator::Plan_Round(std::size_t slot_count) {
+    round_.clear();
+    const auto add = [this](emu::Register_Table table, std::size_t first, std::size_t count) {
+        for (std::size_t at = 0; at < count; at += emu::Max_Read_Registers)
+            round_.push_back({table, first + at, std::min(emu::Max_Read_Registers, count - at)});
+    };
+    add(emu::Register_Table::Holding, 0, emu::Data_Registers);
+    add(emu::Register_Table::Input, emu::Counters_Register, emu::Counter_Registers);
+    add(emu::Register_Table::Input, emu::Ages_Register, slot_count);
+}
+
 void TFTry_Emulator::Poll() {
-    if (reading_ != Reading::Idle || socket_->state() != QAbstractSocket::ConnectedState)
+    if (in_round_ || socket_->state() != QAbstractSocket::ConnectedState)
         return;
-    reading_ = Reading::Data;
-    next_register_ = 0;
+    in_round_ = true;
+    step_ = 0;
+    got_.clear();
     Send_Read();
 }
 
-std::size_t TFTry_Emulator::Expected_Registers() const {
-    return reading_ == Reading::Counters
-               ? std::size_t{emu::Counter_Registers}
-               : std::min(emu::Max_Read_Registers, emu::Data_Registers - next_register_);
-}
-
-emu::Register_Table TFTry_Emulator::Table() const {
-    return reading_ == Reading::Counters ? emu::Register_Table::Input
-                                         : emu::Register_Table::Holding;
-}
-
 void TFTry_Emulator::Send_Read() {
-    const auto first =
-        reading_ == Reading::Counters ? std::size_t{emu::Counters_Register} : next_register_;
+    const Read_Step& step = round_[step_];
     const auto request =
-        emu::Read_Registers_Request(++transaction_, static_cast<std::uint16_t>(first),
-                                    static_cast<std::uint16_t>(Expected_Registers()), Table());
+        emu::Read_Registers_Request(++transaction_, static_cast<std::uint16_t>(step.first),
+                                    static_cast<std::uint16_t>(step.count), step.table);
     socket_->write(reinterpret_cast<const char*>(request.data()),
                    static_cast<qint64>(request.size()));
 }
 
 void TFTry_Emulator::Read_Reply() {
     received_ += socket_->readAll();
-    for (;;) {
-        if (received_.isEmpty())
-            return;
-        if (reading_ == Reading::Idle)
+    while (!received_.isEmpty()) {
+        if (!in_round_)
             return Read_Failed(QStringLiteral("unexpected reply"));
+        const Read_Step& step = round_[step_];
         const auto reply = emu::Parse_Read_Reply(
             std::span(reinterpret_cast<const std::uint8_t*>(received_.constData()),
                       static_cast<std::size_t>(received_.size())),
-            Table());
+            step.table);
         using Status = emu::Read_Reply::Status;
         if (reply.status == Status::Incomplete)
             return;
@@ -362,22 +364,30 @@ void TFTry_Emulator::Read_Reply() {
         received_.remove(0, static_cast<qsizetype>(reply.frame_size));
         if (reply.status == Status::Exception)
             return Read_Failed(QStringLiteral("exception %1").arg(reply.exception));
-        if (reply.transaction != transaction_ || reply.registers.size() != Expected_Registers())
+        if (reply.transaction != transaction_ || reply.registers.size() != step.count)
             return Read_Failed(QStringLiteral("unexpected reply"));
-        if (reading_ == Reading::Counters) {
-            reading_ = Reading::Idle;
-            Show_Counters(emu::Counters_From_Registers(
-                std::span(reply.registers).first<emu::Counter_Registers>()));
-            continue;
-        }
-        for (const std::uint16_t value : reply.registers)
-            emu::Put_Register(data_, next_register_++, value);
-        if (next_register_ == emu::Data_Registers) {
-            model_.Update(data_);
-            reading_ = Reading::Counters;
-        }
-        Send_Read();
+        got_.insert(got_.end(), reply.registers.begin(), reply.registers.end());
+        if (++step_ < round_.size())
+            Send_Read();
+        else
+            End_Round();
     }
+}
+
+// The round's registers in the order read: the data array, the counters,
+// the ages of the slots.
+void TFTry_Emulator::End_Round() {
+    in_round_ = false;
+    const std::span<const std::uint16_t> all(got_);
+    emu::Data_Array data{};
+    for (std::size_t r = 0; r < emu::Data_Registers; ++r)
+        emu::Put_Register(data, r, all[r]);
+    const auto counters = all.subspan(emu::Data_Registers).first<emu::Counter_Registers>();
+    std::vector<std::optional<std::chrono::milliseconds>> ages;
+    for (const std::uint16_t age : all.subspan(emu::Data_Registers + emu::Counter_Registers))
+        ages.push_back(emu::Age_From_Register(age));
+    model_.Update(data, ages);
+    Show_Counters(emu::Counters_From_Registers(counters));
 }
 
 // What the emulator made of the log's lines, and a hint when no rule took
@@ -404,7 +414,7 @@ void TFTry_Emulator::Stop_Reading() {
     poll_timer_->stop();
     socket_->abort();
     received_.clear();
-    reading_ = Reading::Idle;
+    in_round_ = false;
     model_.Clear_Values();
     L_Counters->clear();
 }

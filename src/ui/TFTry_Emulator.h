@@ -34,8 +34,8 @@ public:
     void Reset(std::unique_ptr<emu::Rule_Monitor> monitor);
     // The same rules, none with a value.
     void Clear_Values();
-    // A new copy of the data array: the values and their ages.
-    void Update(const emu::Data_Array& data);
+    // A new copy of the data array and the ages of the slots' values.
+    void Update(const emu::Data_Array& data, emu::Slot_Ages ages);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -45,7 +45,6 @@ public:
 private:
     QStringList headers_;
     std::unique_ptr<emu::Rule_Monitor> monitor_;
-    std::chrono::steady_clock::time_point now_{};
 };
 
 // "Try on emulator": runs vantorel-device on 127.0.0.1 with the compiled
@@ -73,11 +72,12 @@ private:
     void Stop();
     void Stop_Reading();
     void Read_Output();
+    // The reads of one round, for the slots 0 to slot_count - 1.
+    void Plan_Round(std::size_t slot_count);
     void Poll();
-    std::size_t Expected_Registers() const;
-    emu::Register_Table Table() const;
     void Send_Read();
     void Read_Reply();
+    void End_Round();
     void Show_Counters(const emu::Read_Counters& read);
     void Read_Failed(const QString& why);
 
@@ -96,14 +96,19 @@ private:
     QTimer* poll_timer_;
     QString output_;
     // The master's side: one round of read requests at a time, each answered
-    // before the next is sent: the data array, then the counters.
-    enum class Reading { Idle, Data, Counters };
+    // before the next is sent: the data array, the counters, the slots' ages.
+    struct Read_Step {
+        emu::Register_Table table;
+        std::size_t first;
+        std::size_t count;
+    };
     QTcpSocket* socket_;
     QByteArray received_;
-    emu::Data_Array data_{};
-    std::size_t next_register_ = 0;
+    std::vector<Read_Step> round_;
+    std::size_t step_ = 0;
+    std::vector<std::uint16_t> got_;
     std::uint16_t transaction_ = 0;
-    Reading reading_ = Reading::Idle;
+    bool in_round_ = false;
 };
 
 } // namespace vantorel::ui

@@ -161,24 +161,32 @@ TEST(RuleConverter, ValueAtTheEndOfTheArrayIsCut) {
     EXPECT_NE(c.Data()[1998] | c.Data()[1999], 0);
 }
 
-// A master's view: each rule's bytes decoded, and since when they stand.
+// A master's view: each rule's bytes decoded once its slot has an age.
 TEST(RuleConverter, MonitorDecodesWhatAMasterReads) {
+    using std::chrono::milliseconds;
     Converter c(Make_Image({{"MWV", 0, 0, 0, 6, 3}, {"MWV", 1, 4}, {"GGA", 0, 6}}));
     Rule_Monitor monitor(c.Rules());
-    const auto t0 = std::chrono::steady_clock::now();
-    monitor.Update(c.Data(), t0);
+    std::vector<std::optional<milliseconds>> ages(3);
+    monitor.Update(c.Data(), ages);
     EXPECT_EQ(monitor.Readings()[0].value, "");
     c.Convert(0, "$IIMWV,338,R,13.41,N,A*2C");
-    const auto t1 = t0 + std::chrono::seconds(1);
-    monitor.Update(c.Data(), t1);
+    ages[0] = ages[1] = milliseconds(1200);
+    monitor.Update(c.Data(), ages);
     EXPECT_EQ(monitor.Readings()[0].value, "33800"); // x 100, both swaps undone
     EXPECT_EQ(monitor.Readings()[1].value, "R");
-    EXPECT_EQ(monitor.Readings()[0].changed, t1);
+    EXPECT_EQ(monitor.Readings()[0].age, milliseconds(1200));
     EXPECT_EQ(monitor.Readings()[2].value, "");
-    c.Convert(0, "$IIMWV,338,T,13.41,N,A*2A");
-    monitor.Update(c.Data(), t1 + std::chrono::seconds(1));
-    EXPECT_EQ(monitor.Readings()[0].changed, t1); // unchanged bytes keep their time
-    EXPECT_EQ(monitor.Readings()[1].value, "T");
+    EXPECT_FALSE(monitor.Readings()[2].age);
+
+    // A first value equal to the cleared bytes shows as soon as it is written.
+    c.Convert(0, "$IIMWV,0,R,13.41,N,A*24");
+    monitor.Update(c.Data(), ages);
+    EXPECT_EQ(monitor.Readings()[0].value, "0");
+
+    // A slot beyond the ages read has none.
+    monitor.Update(c.Data(), std::span(ages).first(1));
+    EXPECT_EQ(monitor.Readings()[0].value, "0");
+    EXPECT_EQ(monitor.Readings()[1].value, "");
 }
 
 std::vector<std::string> Log_Lines(const std::string& name) {

@@ -146,6 +146,8 @@ TEST(Diagnostics, CountersAndAges) {
     EXPECT_EQ(back.counters.bad_values, 70000u);
     EXPECT_EQ(back.counters.matched, 0u);
     EXPECT_EQ(back.datagrams_dropped, 5u);
+    EXPECT_EQ(Age_From_Register(regs[ages]), std::chrono::milliseconds(1200));
+    EXPECT_FALSE(Age_From_Register(regs[ages + 3]));
 }
 
 } // namespace

@@ -137,6 +137,21 @@ private slots:
         window.findChild<QPushButton*>("Btn_Close")->click();
     }
 
+    // A first value equal to the cleared bytes shows, with the converter's age.
+    void ShowsAFirstValueOfZero() {
+        test::Test_App app;
+        Write_Ship(app, "<row Enable=\"Y\" Serial_Channel=\"RS232\" Sentence=\"MWV\" "
+                        "DataField=\"wind angle [floating point]\" PortOperation=\"None\" "
+                        "Position=\"4\"/>");
+        TFTry_Emulator window(app.ctx);
+        Start(window, app.home.Write("calm.log", "$IIMWV,0,R,13.41,N,A*24\r\n"));
+        const QAbstractItemModel* model = window.findChild<QTableView*>("TV_Rules")->model();
+        QTRY_COMPARE_WITH_TIMEOUT(model->index(0, 4).data().toString(), QStringLiteral("0"), 10000);
+        QVERIFY(model->index(0, 5).data().toDouble() >= 0.0);
+        QVERIFY(!model->index(0, 5).data().toString().isEmpty());
+        window.findChild<QPushButton*>("Btn_Close")->click();
+    }
+
     // The rules the image leaves out are listed above the table.
     void ListsTheRulesTheImageLeavesOut() {
         test::Test_App app;
