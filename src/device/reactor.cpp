@@ -32,12 +32,14 @@ void Reactor::Watch_Events(int fd, short events, std::function<void(short)> on_e
     e.data.fd = fd;
     const bool known = watched_.contains(fd);
     ::epoll_ctl(epoll_, known ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, fd, &e);
-    watched_[fd] = std::move(on_event);
+    watched_[fd] = {events, std::move(on_event)};
 }
 
 void Reactor::Set_Events(int fd, short events) {
-    if (!watched_.contains(fd))
+    const auto it = watched_.find(fd);
+    if (it == watched_.end() || it->second.events == events)
         return;
+    it->second.events = events;
     epoll_event e{};
     e.events = static_cast<std::uint16_t>(events);
     e.data.fd = fd;
@@ -72,7 +74,7 @@ void Reactor::Run() {
             const auto it = watched_.find(ready_[static_cast<std::size_t>(i)].data.fd);
             if (it == watched_.end())
                 continue;
-            const auto handler = it->second; // the handler may unwatch itself
+            const auto handler = it->second.on_event; // the handler may unwatch itself
             handler(static_cast<short>(ready_[static_cast<std::size_t>(i)].events));
         }
         const auto due = Clock::now();

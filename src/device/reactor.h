@@ -40,7 +40,11 @@ public:
     void Stop() { running_ = false; }
 
 private:
-    std::map<int, std::function<void(short)>> watched_;
+    struct Watched {
+        short events; // as epoll has them, so that an unchanged set costs no call
+        std::function<void(short)> on_event;
+    };
+    std::map<int, Watched> watched_;
     std::map<int, std::pair<Clock::time_point, std::function<void()>>> timers_;
     int epoll_;
     std::vector<epoll_event> ready_;
