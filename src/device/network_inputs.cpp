@@ -30,6 +30,11 @@ void Keep_Alive(int fd) {
 // would wake the loop at once again: wait a while before the next try.
 constexpr auto Accept_Pause = std::chrono::seconds(1);
 
+// A boat has a few talkers on one port; more would only take the
+// descriptors the Modbus masters need. Beyond it a sender is accepted and
+// closed at once.
+constexpr std::size_t Max_Senders = 16;
+
 class Tcp_Input final : public Input {
 public:
     Tcp_Input(const Source& s, Input_Context c)
@@ -66,6 +71,14 @@ private:
             }
             return;
         }
+        if (senders_.size() >= Max_Senders) {
+            ::close(fd);
+            if (!full_reported_)
+                Report(c_, std::to_string(Max_Senders) +
+                               " senders are connected: more are refused until one leaves");
+            full_reported_ = true;
+            return;
+        }
         Keep_Alive(fd);
         senders_.push_back({std::make_unique<Fd>(fd), {}});
         auto it = std::prev(senders_.end());
@@ -79,12 +92,14 @@ private:
         it->stream.Finish(c_.sink);
         c_.reactor.Unwatch(it->fd->get());
         senders_.erase(it);
+        full_reported_ = false;
     }
 
     Input_Context c_;
     Fd listen_;
     int pause_key_;
     std::list<Sender> senders_;
+    bool full_reported_ = false; // the refusals since the senders are at the limit
 };
 
 // Datagrams, each ending its last line. Bursts on a busy network outrun a

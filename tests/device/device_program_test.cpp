@@ -10,9 +10,11 @@
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <termios.h>
+#include <thread>
 
 namespace vantorel::test {
 namespace {
@@ -262,6 +264,52 @@ TEST_F(Device_Fixture, TcpSendersComeAndGoAndWritesAreRefused) {
                                     "too long 1"),
               std::string::npos)
         << device->Output();
+}
+
+// Senders beyond the limit are closed at once and reported once; the
+// connected ones go on, and a place that comes free is taken again.
+TEST_F(Device_Fixture, TcpSendersBeyondTheLimitAreRefused) {
+    Start({{"MWV", 0, 0}}, {"--rs232", "tcp:0"});
+    const int input = std::atoi(device->Wait_For(R"(RS232: tcp 127\.0\.0\.1:(\d+))").c_str());
+    ASSERT_GT(input, 0);
+    std::vector<int> senders;
+    for (int i = 0; i < 16; ++i)
+        senders.push_back(Connect_Local(input));
+    ASSERT_TRUE(Send_All(senders.back(), "$IIMWV,338,R,13.41,N,A*2C\r\n"));
+    ASSERT_TRUE(Wait_Seen(1)); // all sixteen accepted by now
+    char byte = 0;
+    timeval wait{4, 0};
+    for (int i = 0; i < 2; ++i) {
+        const int over = Connect_Local(input);
+        ::setsockopt(over, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        EXPECT_EQ(::recv(over, &byte, 1, 0), 0);
+        ::close(over);
+    }
+    ASSERT_TRUE(Send_All(senders.front(), "$IIMWV,1,R,2,N,A*00\r\n"));
+    ASSERT_TRUE(Wait_Seen(2));
+    ::close(senders.front());
+    senders.erase(senders.begin());
+    int again = -1;
+    for (int i = 0; i < 100 && again < 0; ++i) { // once the device has seen the close
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const int fd = Connect_Local(input);
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 100) == 0)
+            again = fd; // still open: accepted
+        else
+            ::close(fd);
+    }
+    ASSERT_GE(again, 0);
+    ASSERT_TRUE(Send_All(again, "$IIMWV,313,T,08.16,N,A*2B\r\n"));
+    ASSERT_TRUE(Wait_Seen(3));
+    for (const int fd : senders)
+        ::close(fd);
+    ::close(again);
+    EXPECT_EQ(device->Stop(), 0);
+    const std::string out = device->Output();
+    const std::string refused = "16 senders are connected: more are refused until one leaves";
+    EXPECT_NE(out.find(refused), std::string::npos) << out;
+    EXPECT_EQ(out.find(refused), out.rfind(refused)) << out;
 }
 
 TEST_F(Device_Fixture, UdpDatagramsAndJsonLines) {
