@@ -15,6 +15,7 @@
 // read-back 68 ms; 10 % loss 72 ms; 30 % loss with read-back 1.8 s; 50 ms
 // each way with read-back 4.1 s, 1.19 times the window's limit of 3.4 s.
 #include "boot/message.h"
+#include "image/memory_map.h"
 #include "loopback_device.h"
 
 #include <benchmark/benchmark.h>
@@ -38,6 +39,28 @@ const std::vector<std::uint8_t>& Image() {
     return image;
 }
 
+// The firmware image to port, once an iteration; false, with the state told
+// why, when a transfer fails.
+bool Send_Firmware(benchmark::State& state, int port, bool read_back) {
+    boot::File_Job job;
+    job.data = Image();
+    job.bank_type = bank::Firmware_Bank_Type;
+    job.start_address = bank::Firmware_Address;
+    job.protection = 0x5A3;
+    job.read_back = read_back;
+    for (auto _ : state) {
+        Udp_Socket socket;
+        socket.Connect("127.0.0.1", port);
+        Udp_Link link(socket);
+        const boot::Transfer_Result r = boot::Send_File(link, job);
+        if (!r.Confirmed()) {
+            state.SkipWithError(r.Text().c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 void BM_Boot_Transfer(benchmark::State& state) {
     const double loss = static_cast<double>(state.range(0)) / 100.0;
     test::Loopback_Device device({.loss = loss, .seed = 7});
@@ -45,22 +68,8 @@ void BM_Boot_Transfer(benchmark::State& state) {
         state.SkipWithError(device.Error().c_str());
         return;
     }
-    boot::File_Job job;
-    job.data = Image();
-    job.bank_type = 1;
-    job.start_address = 0x8000;
-    job.protection = 0x5A3;
-    job.read_back = state.range(1) != 0;
-    for (auto _ : state) {
-        Udp_Socket socket;
-        socket.Connect("127.0.0.1", device.Port());
-        Udp_Link link(socket);
-        const boot::Transfer_Result r = boot::Send_File(link, job);
-        if (!r.Confirmed()) {
-            state.SkipWithError(r.Text().c_str());
-            return;
-        }
-    }
+    if (!Send_Firmware(state, device.Port(), state.range(1) != 0))
+        return;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Image_Size));
 }
 BENCHMARK(BM_Boot_Transfer)
@@ -146,22 +155,8 @@ void BM_Boot_Transfer_Delayed(benchmark::State& state) {
         state.SkipWithError("cannot bind the device or the relay");
         return;
     }
-    boot::File_Job job;
-    job.data = Image();
-    job.bank_type = 1;
-    job.start_address = 0x8000;
-    job.protection = 0x5A3;
-    job.read_back = true;
-    for (auto _ : state) {
-        Udp_Socket socket;
-        socket.Connect("127.0.0.1", relay.Port());
-        Udp_Link link(socket);
-        const boot::Transfer_Result r = boot::Send_File(link, job);
-        if (!r.Confirmed()) {
-            state.SkipWithError(r.Text().c_str());
-            return;
-        }
-    }
+    if (!Send_Firmware(state, relay.Port(), true))
+        return;
     // Write and read-back: the chunks over the window each; Start and End.
     const double round_trips = 2.0 * (Image_Size / boot::Max_Chunk) / boot::Default_Window + 2;
     state.counters["window_limit_s"] = round_trips * 2 * static_cast<double>(delay.count()) / 1000;
