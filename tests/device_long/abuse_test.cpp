@@ -237,12 +237,11 @@ TEST(DeviceAbuse, NoMasterStallsTheOthers) {
     ASSERT_GT(all.size(), 1000u);
     const double p99 = all[all.size() * 99 / 100];
     // A stalled slave leaves the polite masters waiting for hundreds of
-    // milliseconds. The quiet-machine figure (under 20 ms) is bench_modbus_throughput's
-    // to measure: a shared CI machine's scheduler alone can stretch it here.
-    // Instrumented builds run several times slower: latency is judged on the
-    // real build only.
+    // milliseconds; this one answers within a few. The test runs alone, as
+    // a machine busy with other work stretches any latency. Instrumented
+    // builds run several times slower: latency is judged on the real build only.
     if (!Sanitized) {
-        EXPECT_LT(p99, 200.0) << "99th percentile of the polite masters, ms";
+        EXPECT_LT(p99, 20.0) << "99th percentile of the polite masters, ms";
     }
     // Busy, but far from spinning.
     EXPECT_LT(cpu, std::chrono::duration_cast<std::chrono::milliseconds>(wall) / 2)
