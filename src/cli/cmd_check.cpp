@@ -2,6 +2,7 @@
 #include "cli/command.h"
 #include "comm/pargen_check.h"
 #include "nmea/access_table.h"
+#include "nmea/overlaps.h"
 #include "util/error.h"
 
 #include <functional>
@@ -41,6 +42,9 @@ void Setup_Check(CLI::App& app, Context& ctx) {
             if (!check.warning.empty())
                 std::cout << ws.File_NMEA_Access.filename().string() << ": " << check.warning
                           << '\n';
+            // Overlaps stay allowed: a user may mean them.
+            for (const std::string& line : Overlap_Warnings(ws, ctx.texts))
+                std::cout << ws.File_NMEA_Access.filename().string() << ": " << line << '\n';
             return check.error;
         });
         if (!ok)

@@ -5,7 +5,6 @@
 #include "util/json.h"
 
 #include <array>
-#include <cstdio>
 
 namespace vantorel::emu {
 
@@ -23,18 +22,12 @@ constexpr int Text_Odd = 1284;
 constexpr int Text_Shares = 1285;
 constexpr int Text_How_To_Read = 1286;
 
-std::string Format_Int(const std::string& pattern, int a, int b = 0) {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, pattern.c_str(), a, b);
-    return buffer;
-}
-
 std::string Type_Text(const UI_Texts_Table& texts, Field_Format f) {
     switch (f.kind) {
     case Value_Kind::Unsigned:
-        return Format_Int(texts[Text_Unsigned], 8 * f.size);
+        return Format_Numbers(texts[Text_Unsigned], {8 * f.size});
     case Value_Kind::Signed:
-        return Format_Int(texts[Text_Signed], 8 * f.size);
+        return Format_Numbers(texts[Text_Signed], {8 * f.size});
     case Value_Kind::Float:
         return texts[Text_Float];
     case Value_Kind::Character:
@@ -42,7 +35,7 @@ std::string Type_Text(const UI_Texts_Table& texts, Field_Format f) {
     case Value_Kind::Text:
         break;
     }
-    return Format_Int(texts[Text_Characters], f.size);
+    return Format_Numbers(texts[Text_Characters], {f.size});
 }
 
 std::string Type_Id(Field_Format f) {
@@ -72,7 +65,7 @@ std::string Notes(const UI_Texts_Table& texts, const Register_Line& line) {
     if (line.Odd_Start())
         add(texts[Text_Odd]);
     for (const Register_Line::Shared& s : line.shares_with)
-        add(Format_Int(texts[Text_Shares], s.reg, s.row));
+        add(Format_Numbers(texts[Text_Shares], {s.reg, s.row}));
     return notes;
 }
 

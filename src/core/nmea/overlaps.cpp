@@ -1,0 +1,71 @@
+#include "nmea/overlaps.h"
+
+#include "nmea/catalogue.h"
+#include "util/ascii.h"
+#include "util/int_conv.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace vantorel {
+
+namespace {
+
+constexpr int Text_Overlap = 1287;
+constexpr int Data_Bytes = Max_Position + 1;
+
+} // namespace
+
+std::vector<Byte_Span> Rule_Spans(const Access_Table& table) {
+    const Grid_Table& grid = table.Grid();
+    std::vector<Byte_Span> spans;
+    for (int r = 1; r <= table.Rule_Count(); ++r) {
+        if (!grid.Checked(r, Col_Enable))
+            continue;
+        const int sentence = Find_Sentence(Trim(grid.Text(r, Col_Sentence)));
+        const TFieldSentence* field = Sentence_Field(
+            sentence, GetIndexDataField(sentence, Upper_Case(Trim(grid.Text(r, Col_DataField)))));
+        const int position = Str_To_Int_Def(grid.Text(r, Col_Position), -1, Int_Digits::Decimal);
+        if (field == nullptr || position < 0 || position > Max_Position)
+            continue;
+        // The device cuts a value at the end of the array.
+        spans.push_back({r, position, std::min(position + field->Dimension, Data_Bytes) - 1});
+    }
+    return spans;
+}
+
+std::vector<Overlap> Find_Overlaps(const std::vector<Byte_Span>& spans) {
+    std::vector<Overlap> overlaps;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        for (std::size_t k = i + 1; k < spans.size(); ++k) {
+            if (spans[i].first <= spans[k].last && spans[k].first <= spans[i].last)
+                overlaps.push_back({spans[i], spans[k]});
+        }
+    }
+    return overlaps;
+}
+
+int Bytes_Occupied(const std::vector<Byte_Span>& spans) {
+    std::vector<bool> used(Data_Bytes);
+    for (const Byte_Span& s : spans) {
+        for (int b = s.first; b <= s.last; ++b)
+            used[static_cast<std::size_t>(b)] = true;
+    }
+    return static_cast<int>(std::count(used.begin(), used.end(), true));
+}
+
+std::string Overlap_Text(const UI_Texts_Table& texts, const Overlap& o) {
+    return Format_Numbers(texts[Text_Overlap],
+                          {o.a.row, o.a.first, o.a.last, o.b.row, o.b.first, o.b.last});
+}
+
+std::vector<std::string> Overlap_Warnings(const Workspace& ws, const UI_Texts_Table& texts) {
+    Access_Table table;
+    table.Load(ws.File_NMEA_Access, ws.File_ParGen);
+    std::vector<std::string> lines;
+    for (const Overlap& o : Find_Overlaps(Rule_Spans(table)))
+        lines.push_back(Overlap_Text(texts, o));
+    return lines;
+}
+
+} // namespace vantorel

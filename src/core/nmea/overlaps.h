@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/workspace.h"
+#include "nmea/access_table.h"
+#include "text/ui_texts.h"
+
+#include <string>
+#include <vector>
+
+// Rules whose values share bytes of the data array. They stay allowed, since
+// a user may mean them, but the access window and check name them.
+namespace vantorel {
+
+// The bytes a rule fills: first to last, both included.
+struct Byte_Span {
+    int row;
+    int first;
+    int last;
+};
+
+// The enabled rows OK would save whose field belongs to their sentence and
+// whose position is in the data array, in row order.
+std::vector<Byte_Span> Rule_Spans(const Access_Table& table);
+
+struct Overlap {
+    Byte_Span a, b; // a's row before b's
+};
+std::vector<Overlap> Find_Overlaps(const std::vector<Byte_Span>& spans);
+
+// How many bytes of the data array the spans fill, each byte counted once.
+int Bytes_Occupied(const std::vector<Byte_Span>& spans);
+
+// "Warning! Row 1 (bytes 0-3) overlaps row 9 (bytes 2-5)"
+std::string Overlap_Text(const UI_Texts_Table& texts, const Overlap& overlap);
+
+// The overlaps of the configuration's saved access file, one text each.
+// Throws File_Error for a file that does not parse.
+std::vector<std::string> Overlap_Warnings(const Workspace& ws, const UI_Texts_Table& texts);
+
+} // namespace vantorel

@@ -1,0 +1,64 @@
+#include "nmea/overlaps.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace vantorel {
+namespace {
+
+std::string Row(const std::string& position,
+                const std::string& field = "Latitude, Minutes "
+                                           "[floating point]",
+                const std::string& enable = "Y", const std::string& sentence = "GGA") {
+    return "<row Enable=\"" + enable + "\" Serial_Channel=\"RS232\" Sentence=\"" + sentence +
+           "\" DataField=\"" + field + "\" PortOperation=\"None\" Position=\"" + position + "\"/>";
+}
+
+struct Saved_Table {
+    test::Temp_Dir dir;
+    Workspace ws;
+    Access_Table table;
+    explicit Saved_Table(const std::string& rows) {
+        ws.Conf_Dir = dir.path();
+        Set_Files(ws);
+        dir.Write("NMEA_0183_Set_Access.xml",
+                  "<NMEA_0183><NMEA_Listener>" + rows + "</NMEA_Listener></NMEA_0183>");
+        table.Load(ws.File_NMEA_Access, ws.File_ParGen);
+    }
+};
+
+TEST(Overlaps, BytesSharedByEnabledRulesOnly) {
+    const std::string hours = "UTC of position, Hours [decimal]"; // 1 byte
+    Saved_Table t(Row("0") + Row("2") + Row("4") + Row("6", hours) + Row("5", hours, "N") +
+                  Row("8") + Row("1999") + Row("x") + Row("7", "no such field") +
+                  "<row Sentence=\"\"/>" + Row("0"));
+    const std::vector<Byte_Span> spans = Rule_Spans(t.table);
+    // Rows 5 (disabled), 8 (no position), 9 (no field) and 11 (below the gap) do not count.
+    std::vector<int> rows;
+    for (const Byte_Span& s : spans)
+        rows.push_back(s.row);
+    EXPECT_EQ(rows, (std::vector<int>{1, 2, 3, 4, 6, 7}));
+    EXPECT_EQ(spans.back().last, 1999); // cut at the end of the array
+
+    const std::vector<Overlap> overlaps = Find_Overlaps(spans);
+    ASSERT_EQ(overlaps.size(), 3u);
+    UI_Texts_Table texts;
+    texts.Load_Default_Texts();
+    EXPECT_EQ(Overlap_Text(texts, overlaps[0]),
+              "Warning! Row 1 (bytes 0-3) overlaps row 2 (bytes 2-5)");
+    EXPECT_EQ(Overlap_Text(texts, overlaps[1]),
+              "Warning! Row 2 (bytes 2-5) overlaps row 3 (bytes 4-7)");
+    EXPECT_EQ(Overlap_Text(texts, overlaps[2]),
+              "Warning! Row 3 (bytes 4-7) overlaps row 4 (bytes 6-6)");
+    EXPECT_EQ(Bytes_Occupied(spans), 12 + 1);
+    EXPECT_EQ(Overlap_Warnings(t.ws, texts).size(), 3u);
+}
+
+TEST(Overlaps, NeighboursDoNotOverlap) {
+    Saved_Table t(Row("0") + Row("4") + Row("8"));
+    EXPECT_TRUE(Find_Overlaps(Rule_Spans(t.table)).empty());
+    EXPECT_EQ(Bytes_Occupied(Rule_Spans(t.table)), 12);
+}
+
+} // namespace
+} // namespace vantorel
