@@ -2,6 +2,7 @@
 // HTML for people.
 #include "convert/plc_map.h"
 #include "nmea/catalogue.h"
+#include "util/csv.h"
 #include "util/json.h"
 
 #include <array>
@@ -88,33 +89,16 @@ std::array<std::string, Header_Count> Cells(const UI_Texts_Table& texts, const R
             Notes(texts, l)};
 }
 
-std::string Csv_Cell(const std::string& cell) {
-    // A mnemonic a spreadsheet would take for a formula stays text.
-    const std::string text =
-        !cell.empty() && std::string_view("=+-@").find(cell[0]) != std::string_view::npos
-            ? "'" + cell
-            : cell;
-    if (text.find_first_of(";\"\r\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (char c : text)
-        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
-}
-
 std::string Csv(const std::vector<Register_Line>& lines, const UI_Texts_Table& texts) {
-    std::string out = "\xEF\xBB\xBF"; // spreadsheets read UTF-8 by its mark
-    auto row = [&](const auto& cells) {
-        for (std::size_t i = 0; i < cells.size(); ++i)
-            out += (i ? ";" : "") + Csv_Cell(cells[i]);
-        out += "\r\n";
-    };
-    std::array<std::string, Header_Count> headers;
+    std::string out(Utf8_Bom); // spreadsheets read UTF-8 by its mark
+    std::vector<std::string> headers;
     for (int i = 0; i < Header_Count; ++i)
-        headers[static_cast<std::size_t>(i)] = texts[Text_First_Header + i];
-    row(headers);
-    for (const Register_Line& l : lines)
-        row(Cells(texts, l));
+        headers.push_back(texts[Text_First_Header + i]);
+    out += Csv_Record(headers);
+    for (const Register_Line& l : lines) {
+        const auto cells = Cells(texts, l);
+        out += Csv_Record({cells.begin(), cells.end()});
+    }
     return out;
 }
 
