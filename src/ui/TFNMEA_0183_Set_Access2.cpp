@@ -1,5 +1,6 @@
 #include "ui/TFNMEA_0183_Set_Access2.h"
 
+#include "nmea/overlaps.h"
 #include "ui/dialog_service.h"
 #include "ui/grid/grid_rows.h"
 
@@ -11,11 +12,13 @@ namespace vantorel::ui {
 
 TFNMEA_0183_Set_Access2::TFNMEA_0183_Set_Access2(App_Context& ctx, QWidget* parent)
     : Step_Window(ctx, "TFNMEA_0183_Set_Access2", parent),
-      ASG(new Grid_View(table_.Grid(), ctx.ws, Body())) {
+      ASG(new Grid_View(table_.Grid(), ctx.ws, Body())), L_Status(new QLabel(Body())) {
+    L_Status->setObjectName(QStringLiteral("L_Status"));
     ASG->setObjectName(QStringLiteral("ASG"));
     auto* layout = new QVBoxLayout(Body());
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(ASG);
+    layout->addWidget(L_Status);
     ASG->Delegate().Set_Items_Source([this](int row, int col) {
         return col == Col_DataField ? table_.Data_Field_Items(row)
                                     : table_.Grid().Column(col).Items;
@@ -64,26 +67,33 @@ void TFNMEA_0183_Set_Access2::Set_Lang() {
     buttons_.Set_Lang(Ctx, 1002, false);
     table_.Set_Lang(Ctx.texts);
     ASG->Refresh();
+    Update_Status();
 }
 
 void TFNMEA_0183_Set_Access2::Form_Show() {
     Load_On_Show(*this, Ctx, [this] { table_.Load(Ctx.ws.File_NMEA_Access, Ctx.ws.File_ParGen); });
     ASG->Refresh();
+    Update_Status();
     ASG->Show_From_Top();
     if (const std::string warning = table_.Over_Table_Warning(Ctx.texts); !warning.empty())
         Ctx.dialogs.Warning(warning);
 }
 
 void TFNMEA_0183_Set_Access2::ASGComboChange(int row, int col) {
-    if (col != Col_Sentence && col != Col_DataField)
-        return;
-    // A copy: the pick routines rewrite the cell the text comes from.
-    const std::string picked = table_.Grid().Text(row, col);
-    if (col == Col_Sentence)
-        table_.Sentence_Picked(row, picked);
-    else
-        table_.Data_Field_Picked(row, picked);
-    ASG->Refresh();
+    if (col == Col_Sentence || col == Col_DataField) {
+        // A copy: the pick routines rewrite the cell the text comes from.
+        const std::string picked = table_.Grid().Text(row, col);
+        if (col == Col_Sentence)
+            table_.Sentence_Picked(row, picked);
+        else
+            table_.Data_Field_Picked(row, picked);
+        ASG->Refresh();
+    }
+    Update_Status();
+}
+
+void TFNMEA_0183_Set_Access2::Update_Status() {
+    L_Status->setText(To_Q(Status_Text(Ctx.texts, table_)));
 }
 
 void TFNMEA_0183_Set_Access2::Btn_OKClick() {
@@ -93,6 +103,10 @@ void TFNMEA_0183_Set_Access2::Btn_OKClick() {
         return;
     }
     if (const std::string question = table_.Fewer_Rules_Question(Ctx.texts);
+        !question.empty() && !Ctx.dialogs.Confirm(question))
+        return;
+    // Overlaps stay allowed: a user may mean them.
+    if (const std::string question = Overlap_Question(Ctx.texts, table_);
         !question.empty() && !Ctx.dialogs.Confirm(question))
         return;
     if (File_Step(Ctx, [this] { table_.Save(Ctx.ws.File_NMEA_Access); }))
@@ -123,6 +137,7 @@ void TFNMEA_0183_Set_Access2::Btn_PasteRowClick() {
 void TFNMEA_0183_Set_Access2::Follow_Moved_Rules() {
     table_.Set_Index_States();
     ASG->Refresh();
+    Update_Status();
 }
 
 } // namespace vantorel::ui

@@ -4,6 +4,8 @@
 #include "ui/grid/table_window.h"
 #include "ui/step_window.h"
 
+class QLabel;
+
 namespace vantorel::ui {
 
 class Grid_View;
@@ -33,9 +35,12 @@ private:
     // After a row routine the Index cells take the editable state of the
     // rules now in their rows.
     void Follow_Moved_Rules();
+    // Rows in use and bytes filled, below the table.
+    void Update_Status();
 
     Access_Table table_;
     Grid_View* ASG;
+    QLabel* L_Status;
     Table_Buttons buttons_;
     bool Do_Copy = false; // kept between showings
 };

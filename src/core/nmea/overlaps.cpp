@@ -12,6 +12,9 @@ namespace vantorel {
 namespace {
 
 constexpr int Text_Overlap = 1287;
+constexpr int Text_Status = 1288;
+constexpr int Text_Overlap_Intro = 1290;
+constexpr int Text_Overlap_Ask = 1291;
 constexpr int Data_Bytes = Max_Position + 1;
 
 } // namespace
@@ -57,6 +60,21 @@ int Bytes_Occupied(const std::vector<Byte_Span>& spans) {
 std::string Overlap_Text(const UI_Texts_Table& texts, const Overlap& o) {
     return Format_Numbers(texts[Text_Overlap],
                           {o.a.row, o.a.first, o.a.last, o.b.row, o.b.first, o.b.last});
+}
+
+std::string Status_Text(const UI_Texts_Table& texts, const Access_Table& table) {
+    return Format_Numbers(texts[Text_Status],
+                          {table.Rule_Count(), Bytes_Occupied(Rule_Spans(table))});
+}
+
+std::string Overlap_Question(const UI_Texts_Table& texts, const Access_Table& table) {
+    const std::vector<Overlap> overlaps = Find_Overlaps(Rule_Spans(table));
+    if (overlaps.empty())
+        return "";
+    std::string text = texts[Text_Overlap_Intro] + "\n";
+    for (const Overlap& o : overlaps)
+        text += Overlap_Text(texts, o) + "\n";
+    return text + texts[Text_Overlap_Ask];
 }
 
 std::vector<std::string> Overlap_Warnings(const Workspace& ws, const UI_Texts_Table& texts) {

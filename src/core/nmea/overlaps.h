@@ -33,6 +33,13 @@ int Bytes_Occupied(const std::vector<Byte_Span>& spans);
 // "Warning! Row 1 (bytes 0-3) overlaps row 9 (bytes 2-5)"
 std::string Overlap_Text(const UI_Texts_Table& texts, const Overlap& overlap);
 
+// The access window's status line: rows in use and bytes of the array filled.
+std::string Status_Text(const UI_Texts_Table& texts, const Access_Table& table);
+
+// The question OK asks before saving rules that overlap, listing them; ""
+// when none do.
+std::string Overlap_Question(const UI_Texts_Table& texts, const Access_Table& table);
+
 // The overlaps of the configuration's saved access file, one text each.
 // Throws File_Error for a file that does not parse.
 std::vector<std::string> Overlap_Warnings(const Workspace& ws, const UI_Texts_Table& texts);
