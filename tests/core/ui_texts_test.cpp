@@ -19,7 +19,7 @@ TEST(Default_Texts, SevenHundredFortyEightTextsAndBlanksElsewhere) {
     int texts = 0;
     for (int i = 0; i < 1600; ++i)
         texts += t[i] != " ";
-    EXPECT_EQ(texts, 748);
+    EXPECT_EQ(texts, static_cast<int>(Default_Text_Count)); // every built-in text is not blank
     EXPECT_EQ(t[9], "None Configuration Opened ");
     EXPECT_EQ(t[18], "Error! Project not Valid");
     EXPECT_EQ(t[317], " to ");

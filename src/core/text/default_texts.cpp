@@ -569,7 +569,9 @@ const std::array<Default_Text, Default_Text_Count> Default_Texts = {{
     {1283, "%d characters (ASCII)"},
     {1284, "starts on an odd byte"},
     {1285, "shares register %d with row %d"},
-    {1286, "Holding or input registers from address 0; register r holds byte 2r as its high byte and byte 2r + 1 as its low byte. Byte order: A is the most significant byte. Value = register value x scale."},
+    {1286, "Holding or input registers from address 0; register r holds byte 2r as its high byte "
+           "and byte 2r + 1 as its low byte. Byte order: A is the most significant byte. Value = "
+           "register value x scale."},
     {1287, "Warning! Row %d (bytes %d-%d) overlaps row %d (bytes %d-%d)"},
     {1288, "Rows in use: %d    Bytes occupied: %d of 2000"},
     {1289, "Overlaps row %d (bytes %d-%d)"},
@@ -579,7 +581,8 @@ const std::array<Default_Text, Default_Text_Count> Default_Texts = {{
     {1293, "Error line %d: a check box column must hold Y or N"},
     {1294, "Error line %d: the window does not offer this value: "},
     {1295, "Error line %d: the table has only 100 rows"},
-    {1296, "Error line %d: a rule without sentence would end the table and lose the rules below it"},
+    {1296,
+     "Error line %d: a rule without sentence would end the table and lose the rules below it"},
     {1297, "Line %d: "},
     {1300, "Set MQTT Topics"},
     {1301, "Set MQTT Topics"},
