@@ -574,7 +574,6 @@ const std::array<Default_Text, Default_Text_Count> Default_Texts = {{
            "register value x scale."},
     {1287, "Warning! Row %d (bytes %d-%d) overlaps row %d (bytes %d-%d)"},
     {1288, "Rows in use: %d    Bytes occupied: %d of 2000"},
-    {1289, "Overlaps row %d (bytes %d-%d)"},
     {1290, "These rules share bytes of the data array:"},
     {1291, "Save them all the same?"},
     {1292, "Error line %d: the line must have %d columns"},
