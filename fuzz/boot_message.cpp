@@ -20,8 +20,8 @@ class Checking_Store : public Memory_Store {
 public:
     // Small banks keep each run quick; the limits are checked all the same.
     Checking_Store() : Memory_Store(0x5A3, {{1, 0x8000, 64 * 1024}, {2, 0x68000, 4096}}) {}
-    Status Apply(const Session_Info& info, std::span<const std::uint8_t> file,
-                 const Css_Write& css) override {
+    Verdict Apply(const Session_Info& info, std::span<const std::uint8_t> file,
+                  const Css_Write& css) override {
         if (file.size() != info.size || Crc32(file) != info.file_crc)
             std::abort();
         return Memory_Store::Apply(info, file, css);

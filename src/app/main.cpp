@@ -1,4 +1,5 @@
 // vantorel: the configurator's desktop program.
+#include "app/build_constants.h"
 #include "app/version_check.h"
 #include "platform/curl_http_get.h"
 #include "platform/program_folder.h"
@@ -11,11 +12,14 @@
 #include <QTimer>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("vantorel"));
+    QCoreApplication::setApplicationName(QStringLiteral("vantorel"));
+    QCoreApplication::setApplicationVersion(QString::fromUtf8(vantorel::build::SW_Version));
 
     QCommandLineParser parser;
-    parser.addHelpOption();
+    parser.setApplicationDescription(
+        QStringLiteral("The configurator of the 40352 NMEA 0183 to Modbus TCP converter."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption home({QStringLiteral("home")},
                                   QStringLiteral("Program folder (settings, PROJECTS, LANGUAGE)."),
                                   QStringLiteral("DIR"));
@@ -30,7 +34,16 @@ int main(int argc, char** argv) {
         {QStringLiteral("quit-when-ready")},
         QStringLiteral("Quit once every window has been created (start-up timing)."));
     parser.addOptions({home, screenshot, quit_when_shown, quit_when_ready});
-    parser.process(app);
+    // Help, the version and usage errors are answered without a display.
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    if (!parser.parse(args) || parser.isSet(help) || parser.isSet(version) ||
+        parser.isSet(QStringLiteral("help-all"))) {
+        QCoreApplication text_only(argc, argv);
+        parser.process(text_only); // prints and exits
+    }
+    QApplication app(argc, argv);
 
     vantorel::ui::Apply_Look();
     vantorel::ui::Dialog_Service dialogs;

@@ -39,16 +39,16 @@ std::span<std::uint8_t> Memory_Store::Target(const Session_Info& info) {
     return std::span(b->bytes).subspan(info.start_address - b->bank.start_address, info.size);
 }
 
-Status Memory_Store::Apply(const Session_Info& info, std::span<const std::uint8_t> file,
-                           const Css_Write& css) {
+Verdict Memory_Store::Apply(const Session_Info& info, std::span<const std::uint8_t> file,
+                            const Css_Write& css) {
     const std::span<std::uint8_t> target = Target(info);
     if (target.size() != file.size())
-        return Status::Store_Failed;
+        return {Status::Store_Failed, Reason_Of(Check(info))};
     std::copy(file.begin(), file.end(), target.begin());
     ++applied_;
     if (css.enabled)
         css_writes_.push_back(css);
-    return Status::Ok;
+    return {};
 }
 
 Status Memory_Store::Read(const Session_Info& info, std::uint32_t offset,

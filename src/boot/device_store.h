@@ -26,6 +26,12 @@ struct Css_Write {
     std::uint8_t command = 0;
 };
 
+// What the device makes of a whole file: Ok, or a refusal and why.
+struct Verdict {
+    Status status = Status::Ok;
+    Reason reason = Reason::None;
+};
+
 // The device behind the receiver: it decides what it accepts and keeps the
 // files. A device implements this to check and apply an image.
 class Device_Store {
@@ -35,9 +41,9 @@ public:
     // or Too_Big.
     virtual Status Check(const Session_Info& info) = 0;
     // The whole file arrived intact and matches its CRC-32: keep it. Ok, or
-    // Store_Failed when the device refuses its content.
-    virtual Status Apply(const Session_Info& info, std::span<const std::uint8_t> file,
-                         const Css_Write& css) = 0;
+    // Store_Failed and the reason when the device refuses its content.
+    virtual Verdict Apply(const Session_Info& info, std::span<const std::uint8_t> file,
+                          const Css_Write& css) = 0;
     // Device memory from start_address + offset of the session's bank, for the
     // read-back. Ok, or Bad_Range.
     virtual Status Read(const Session_Info& info, std::uint32_t offset,
@@ -63,8 +69,8 @@ public:
     Memory_Store(std::uint32_t protection, std::vector<Memory_Bank> banks = Default_Banks());
 
     Status Check(const Session_Info& info) override;
-    Status Apply(const Session_Info& info, std::span<const std::uint8_t> file,
-                 const Css_Write& css) override;
+    Verdict Apply(const Session_Info& info, std::span<const std::uint8_t> file,
+                  const Css_Write& css) override;
     Status Read(const Session_Info& info, std::uint32_t offset,
                 std::span<std::uint8_t> out) override;
     void Run() override { ++runs_; }

@@ -96,9 +96,13 @@ bool Decode_Request(Reader& r, Message& m) {
 
 bool Decode_Reply(Reader& r, Message& m) {
     m.status = static_cast<Status>(r.U8());
+    if (m.version >= 2)
+        m.reason = static_cast<Reason>(r.U8());
     switch (m.type) {
     case Type::Start:
         m.length = r.U16();
+        if (m.version >= 2)
+            m.window = r.U16();
         break;
     case Type::Data:
         m.offset = r.U32();
@@ -133,13 +137,15 @@ Decode_Result Decode(std::span<const std::uint8_t> datagram, Message& message) {
     message.reply = (type & Reply_Flag) != 0;
     const auto bare = static_cast<std::uint8_t>(type & ~Reply_Flag);
     message.type = static_cast<Type>(bare);
-    if (message.version != Protocol_Version)
+    if (message.version < Oldest_Version || message.version > Protocol_Version)
         return Decode_Result::Bad_Version;
     if (!Known_Type(bare)) {
         // A device answers a type it does not know with the status alone.
         if (!message.reply)
             return Decode_Result::Malformed;
         message.status = static_cast<Status>(r.U8());
+        if (message.version >= 2)
+            message.reason = static_cast<Reason>(r.U8());
         return r.Done() ? Decode_Result::Ok : Decode_Result::Malformed;
     }
     const bool ok = message.reply ? Decode_Reply(r, message) : Decode_Request(r, message);
@@ -155,9 +161,13 @@ void Encode(const Message& m, std::vector<std::uint8_t>& out) {
     w.U16(m.session);
     if (m.reply) {
         w.U8(static_cast<std::uint8_t>(m.status));
+        if (m.version >= 2)
+            w.U8(static_cast<std::uint8_t>(m.reason));
         switch (m.type) {
         case Type::Start:
             w.U16(m.length);
+            if (m.version >= 2)
+                w.U16(m.window);
             break;
         case Type::Data:
             w.U32(m.offset);
@@ -233,6 +243,48 @@ const char* Status_Text(Status status) {
         return "no memory bank of that type at that address";
     }
     return "unknown refusal";
+}
+
+Reason Reason_Of(Status status) {
+    switch (status) {
+    case Status::Wrong_Protection:
+        return Reason::Protection;
+    case Status::Too_Big:
+        return Reason::Too_Big;
+    case Status::Bad_Address:
+        return Reason::Bad_Address;
+    case Status::Bad_Chunk_Crc:
+    case Status::Bad_File_Crc:
+        return Reason::Bad_Checksum;
+    case Status::Incomplete:
+        return Reason::Incomplete;
+    case Status::Unsupported_Version:
+        return Reason::Version;
+    default:
+        return Reason::None;
+    }
+}
+
+const char* Reason_Text(Reason reason) {
+    switch (reason) {
+    case Reason::None:
+        return "no reason given";
+    case Reason::Protection:
+        return "wrong protection value";
+    case Reason::Too_Big:
+        return "too big";
+    case Reason::Bad_Address:
+        return "bad address";
+    case Reason::Bad_Checksum:
+        return "bad checksum";
+    case Reason::Incomplete:
+        return "incomplete";
+    case Reason::Version:
+        return "another protocol version";
+    case Reason::Bad_Content:
+        return "content the device does not accept";
+    }
+    return "unknown reason";
 }
 
 } // namespace vantorel::boot

@@ -10,13 +10,16 @@ namespace vantorel::boot {
 std::vector<Datagram> Receiver::Handle(std::span<const std::uint8_t> datagram) {
     Message m;
     const Decode_Result decoded = Decode(datagram, m);
-    if (decoded == Decode_Result::Foreign || m.reply)
+    if (left_ || decoded == Decode_Result::Foreign || m.reply)
         return {};
     Message reply;
     reply.type = m.type;
     reply.reply = true;
     reply.session = m.session;
-    if (decoded == Decode_Result::Bad_Version) {
+    reply.version = m.version;
+    if (decoded == Decode_Result::Bad_Version || m.version > options_.version) {
+        // Told in the device's own version, so that the sender can change to it.
+        reply.version = options_.version;
         reply.status = Status::Unsupported_Version;
     } else if (decoded == Decode_Result::Malformed) {
         reply.status = Status::Bad_Message;
@@ -25,23 +28,32 @@ std::vector<Datagram> Receiver::Handle(std::span<const std::uint8_t> datagram) {
         case Type::Start:
             reply.status = On_Start(m);
             reply.length = static_cast<std::uint16_t>(Max_Chunk);
+            reply.window = options_.window;
             break;
         case Type::Data:
             reply.status = On_Data(m);
             reply.offset = m.offset;
             break;
-        case Type::End:
-            reply.status = On_End(m, reply);
+        case Type::End: {
+            const Verdict v = On_End(m, reply);
+            reply.status = v.status;
+            reply.reason = v.reason;
             break;
+        }
         case Type::Read:
             reply.status = On_Read(m, reply);
             break;
         case Type::Run:
             store_.Run();
             reply.status = Status::Ok;
+            left_ = options_.leave_after_run;
             break;
         }
     }
+    if (reply.reason == Reason::None)
+        reply.reason = Reason_Of(reply.status);
+    if (on_refusal_ && reply.status != Status::Ok && (m.type == Type::Start || m.type == Type::End))
+        on_refusal_(m, reply);
     std::vector<Datagram> out(1);
     Encode(reply, out.front());
     return out;
@@ -108,21 +120,21 @@ std::uint32_t Receiver::Received() const {
     return total;
 }
 
-Status Receiver::On_End(const Message& m, Message& reply) {
+Verdict Receiver::On_End(const Message& m, Message& reply) {
     if (!In_Session(m))
-        return Status::No_Session;
+        return {Status::No_Session};
     if (!Complete())
-        return Status::Incomplete;
+        return {Status::Incomplete};
     reply.crc = Crc32(file_);
     if (reply.crc != info_.file_crc)
-        return Status::Bad_File_Crc;
+        return {Status::Bad_File_Crc};
     // A repeated End (its reply was lost) gets the first answer again.
     if (!ended_) {
         const Css_Write css{(m.flags & End_Flag_Write_CSS) != 0, m.address, m.command};
-        end_status_ = store_.Apply(info_, file_, css);
+        end_verdict_ = store_.Apply(info_, file_, css);
         ended_ = true;
     }
-    return end_status_;
+    return end_verdict_;
 }
 
 Status Receiver::On_Read(const Message& m, Message& reply) {

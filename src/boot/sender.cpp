@@ -13,17 +13,22 @@ namespace vantorel::boot {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = Datagram_Link::Clock;
 using std::chrono::milliseconds;
 
 // A chunk is sent again at once when this many chunks sent after it have
 // been answered: it or its answer was lost, no need to wait for the time-out.
 constexpr int Fast_Retry_Acks = 3;
 
-// A chunk waits for its answer as long as answers take on this path (the
-// smoothed round trip and four times its variation, as TCP does), at least
-// this long and at most the request time-out; each time-out doubles the wait.
-constexpr std::chrono::microseconds Min_Chunk_Wait{20000};
+// When a request or chunk was sent, how long it waits, and how much of its
+// time budget its time-outs have used.
+struct Timing {
+    Clock::time_point first_sent;
+    Clock::time_point deadline;
+    Clock::duration wait{};
+    Clock::duration spent{};
+    int sends = 0;
+};
 
 class Session {
 public:
@@ -33,7 +38,7 @@ public:
         std::random_device rd;
         session_ = static_cast<std::uint16_t>(rd() % 0xFFFF + 1);
         chunk_ = std::clamp<std::size_t>(options.chunk, 1, Max_Chunk);
-        chunk_wait_ = options.timeout;
+        max_window_ = std::max<std::size_t>(options.window, 1);
     }
 
     Transfer_Result Run() {
@@ -49,6 +54,9 @@ public:
             return result_;
         if (reply.length > 0)
             chunk_ = std::min<std::size_t>(chunk_, reply.length);
+        if (reply.window > 0)
+            max_window_ = std::min<std::size_t>(max_window_, reply.window);
+        window_ = max_window_;
 
         if (!Pipeline(Phase::Write))
             return result_;
@@ -61,8 +69,12 @@ public:
             return result_;
         if (job_.read_back && !Pipeline(Phase::Read_Back))
             return result_;
-        if (job_.run_after && !Exchange(Phase::Run, Request(Type::Run), reply))
+        if (job_.run_after && !Exchange(Phase::Run, Request(Type::Run), reply)) {
+            // Every byte is confirmed; only the device's word that it started is missing.
+            if (result_.outcome == Transfer_Result::Outcome::No_Answer)
+                result_.outcome = Transfer_Result::Outcome::Run_Unacknowledged;
             return result_;
+        }
         result_.outcome = Transfer_Result::Outcome::Confirmed;
         return result_;
     }
@@ -71,8 +83,7 @@ private:
     struct Chunk {
         std::uint32_t offset = 0;
         std::uint32_t length = 0;
-        int tries = 0;
-        Clock::time_point sent;
+        Timing timing;
         std::uint64_t serial = 0; // order of the last send
         int later_acks = 0;
         bool done = false;
@@ -80,21 +91,80 @@ private:
 
     Message Request(Type type) const {
         Message m;
+        m.version = version_;
         m.type = type;
         m.session = session_;
         return m;
     }
 
-    bool Fail(Transfer_Result::Outcome outcome, Phase phase, Status status = Status::Ok) {
+    bool Fail(Transfer_Result::Outcome outcome, Phase phase, Status status = Status::Ok,
+              Reason reason = Reason::None) {
         result_.outcome = outcome;
         result_.phase = phase;
         result_.status = status;
+        result_.reason = reason;
         return false;
     }
 
     bool Send(const Message& m) {
         Encode(m, out_);
         return link_.Send(out_);
+    }
+
+    // The time-outs a request or chunk may add up to: short while the device
+    // has never answered, so that a missing device is soon given up.
+    Clock::duration Budget() const {
+        return result_.answered ? options_.budget : options_.no_answer;
+    }
+
+    // The first wait of a request or chunk: what the path's round trips ask
+    // for, or the shortest while none has been measured.
+    Clock::duration First_Wait() const {
+        if (srtt_us_ < 0)
+            return options_.min_wait;
+        const std::chrono::microseconds wait(
+            static_cast<std::int64_t>(srtt_us_ + std::max(4 * rttvar_us_, srtt_us_)));
+        return std::clamp<Clock::duration>(wait, options_.min_wait,
+                                           std::max(options_.min_wait, options_.max_wait));
+    }
+
+    void Mark_Sent(Timing& t) {
+        const auto now = link_.Now();
+        if (t.sends++ == 0) {
+            t.first_sent = now;
+            t.wait = First_Wait();
+        }
+        t.deadline = now + t.wait;
+    }
+
+    // A time-out of a request or chunk: false when its budget is spent, else
+    // its next wait is doubled.
+    bool Timed_Out(Timing& t) {
+        t.spent += t.wait;
+        if (t.spent >= Budget())
+            return false;
+        t.wait =
+            std::min<Clock::duration>(t.wait * 2, std::max<Clock::duration>(Max_Wait(), t.wait));
+        return true;
+    }
+
+    // Until the device first answers, nothing is known of the path and each
+    // sending is a fresh chance: the wait grows to a twentieth of the
+    // no-answer time only, so that a lossy path gets some twenty tries.
+    Clock::duration Max_Wait() const {
+        if (result_.answered)
+            return options_.max_wait;
+        return std::max<Clock::duration>(
+            options_.min_wait,
+            std::min<Clock::duration>(options_.max_wait, options_.no_answer / 20));
+    }
+
+    // A reply to a request or chunk: its round trip is measured when it was
+    // sent once (else the reply may answer any of its sendings); the first
+    // one sets the path's wait in any case, as an upper bound.
+    void Answered(const Timing& t) {
+        if (t.sends == 1 || srtt_us_ < 0)
+            Measured(link_.Now() - t.first_sent);
     }
 
     // The next reply of this session to a request of the type, or false when
@@ -104,10 +174,10 @@ private:
             // Past the deadline, replies already waiting are still taken: a
             // sender that was kept off the processor has not been answered late.
             const auto left =
-                std::max(std::chrono::ceil<milliseconds>(deadline - Clock::now()), milliseconds(0));
+                std::max(std::chrono::ceil<milliseconds>(deadline - link_.Now()), milliseconds(0));
             const std::size_t got = link_.Receive(in_, left);
             if (got == 0) {
-                if (Clock::now() >= deadline)
+                if (link_.Now() >= deadline)
                     return false;
                 continue;
             }
@@ -115,8 +185,9 @@ private:
                 !reply.reply || reply.session != session_)
                 continue;
             result_.answered = true;
-            if (reply.version != Protocol_Version) {
+            if (reply.version != version_) {
                 reply.status = Status::Unsupported_Version;
+                reply.reason = Reason::Version;
                 return true;
             }
             if (reply.type == type)
@@ -125,19 +196,31 @@ private:
     }
 
     // One request and its reply, sent again after each time-out.
-    bool Exchange(Phase phase, const Message& request, Message& reply) {
+    bool Exchange(Phase phase, Message request, Message& reply) {
         Report(phase, 0, 1);
-        for (int t = 0; t < options_.tries; ++t) {
+        Timing t;
+        for (;;) {
             if (!Send(request))
                 return Fail(Transfer_Result::Outcome::Link_Error, phase);
-            if (Wait_Reply(request.type, Clock::now() + options_.timeout, reply)) {
-                if (reply.status != Status::Ok)
-                    return Fail(Transfer_Result::Outcome::Refused, phase, reply.status);
-                Report(phase, 1, 1);
-                return true;
+            Mark_Sent(t);
+            if (!Wait_Reply(request.type, t.deadline, reply)) {
+                if (!Timed_Out(t))
+                    return Fail(Transfer_Result::Outcome::No_Answer, phase);
+                continue;
             }
+            if (reply.status == Status::Unsupported_Version && request.type == Type::Start &&
+                reply.version >= Oldest_Version && reply.version < version_) {
+                // An older device: speak its version from here on.
+                version_ = reply.version;
+                request.version = version_;
+                continue;
+            }
+            if (reply.status != Status::Ok)
+                return Fail(Transfer_Result::Outcome::Refused, phase, reply.status, reply.reason);
+            Answered(t);
+            Report(phase, 1, 1);
+            return true;
         }
-        return Fail(Transfer_Result::Outcome::No_Answer, phase);
     }
 
     bool Send_Chunk(Phase phase, Chunk& c) {
@@ -149,15 +232,15 @@ private:
         } else {
             m.length = static_cast<std::uint16_t>(c.length);
         }
-        if (++c.tries > options_.tries)
-            return Fail(Transfer_Result::Outcome::No_Answer, phase);
-        c.sent = Clock::now();
+        Mark_Sent(c.timing);
         c.serial = ++serial_;
         c.later_acks = 0;
         return Send(m) || Fail(Transfer_Result::Outcome::Link_Error, phase);
     }
 
-    // Writes (Data) or reads back (Read) every chunk, several on their way at once.
+    // Writes (Data) or reads back (Read) every chunk, several on their way at
+    // once. Chunks are kept by index, never by iterator: sending again
+    // reorders nothing.
     bool Pipeline(Phase phase) {
         const Type type = phase == Phase::Write ? Type::Data : Type::Read;
         const auto size = static_cast<std::uint32_t>(job_.data.size());
@@ -169,44 +252,43 @@ private:
             c.length = std::min<std::uint32_t>(static_cast<std::uint32_t>(chunk_), size - offset);
             chunks.push_back(c);
         }
-        std::deque<std::size_t> flying; // by time of the last send
+        std::vector<std::size_t> flying;
         std::size_t next = 0;
         std::uint64_t done_bytes = 0;
         std::size_t done = 0;
         Report(phase, 0, size);
         while (done < chunks.size()) {
-            while (flying.size() < std::max<std::size_t>(options_.window, 1) &&
-                   next < chunks.size()) {
+            while (flying.size() < window_ && next < chunks.size()) {
                 if (!Send_Chunk(phase, chunks[next]))
                     return false;
                 flying.push_back(next++);
             }
+            Clock::time_point due = Clock::time_point::max();
+            for (const std::size_t i : flying)
+                due = std::min(due, chunks[i].timing.deadline);
             Message reply;
-            if (!Wait_Reply(type, chunks[flying.front()].sent + chunk_wait_, reply)) {
-                // The oldest chunk timed out: send it again, at the back.
-                chunk_wait_ = std::min<Clock::duration>(chunk_wait_ * 2, options_.timeout);
-                const std::size_t i = flying.front();
-                flying.pop_front();
-                if (!Send_Chunk(phase, chunks[i]))
+            if (!Wait_Reply(type, due, reply)) {
+                if (!Time_Outs(phase, chunks, flying))
                     return false;
-                flying.push_back(i);
                 continue;
             }
             if (reply.offset % chunk_ != 0 || reply.offset / chunk_ >= chunks.size())
                 continue;
             const std::size_t i = reply.offset / chunk_;
             Chunk& c = chunks[i];
-            if (c.done)
+            if (c.done || c.timing.sends == 0)
                 continue;
             if (reply.status == Status::Bad_Chunk_Crc) {
-                std::erase(flying, i); // damaged on the way: send it again
+                // Damaged on the way: sent again at once, at the cost of a
+                // time-out, so that a path that always damages it ends.
+                if (!Timed_Out(c.timing))
+                    return Fail(Transfer_Result::Outcome::No_Answer, phase);
                 if (!Send_Chunk(phase, c))
                     return false;
-                flying.push_back(i);
                 continue;
             }
             if (reply.status != Status::Ok)
-                return Fail(Transfer_Result::Outcome::Refused, phase, reply.status);
+                return Fail(Transfer_Result::Outcome::Refused, phase, reply.status, reply.reason);
             if (phase == Phase::Read_Back) {
                 if (reply.data.size() != c.length || Crc32(reply.data) != reply.crc)
                     continue; // damaged on the way; the time-out sends it again
@@ -219,8 +301,9 @@ private:
                     return Fail(Transfer_Result::Outcome::Read_Back_Mismatch, phase);
                 }
             }
-            if (c.tries == 1) // a round trip only counts when it is unambiguous
-                Measured(Clock::now() - c.sent);
+            Answered(c.timing);
+            if (c.timing.sends == 1) // a clean answer: the window may grow again
+                window_ = std::min(window_ + 1, max_window_);
             c.done = true;
             ++done;
             done_bytes += c.length;
@@ -232,19 +315,35 @@ private:
         return true;
     }
 
-    bool Fast_Retry(Phase phase, std::vector<Chunk>& chunks, std::deque<std::size_t>& flying,
-                    std::uint64_t acked_serial) {
-        for (auto it = flying.begin(); it != flying.end();) {
-            Chunk& c = chunks[*it];
-            if (c.serial < acked_serial && ++c.later_acks >= Fast_Retry_Acks) {
-                const std::size_t i = *it;
-                it = flying.erase(it);
-                if (!Send_Chunk(phase, c))
-                    return false;
-                flying.push_back(i);
+    // Every chunk whose wait has run out is sent again with a doubled wait;
+    // the window is halved, once for the chunks sent before the last halving.
+    bool Time_Outs(Phase phase, std::vector<Chunk>& chunks,
+                   const std::vector<std::size_t>& flying) {
+        const auto now = link_.Now();
+        for (const std::size_t i : flying) {
+            Chunk& c = chunks[i];
+            if (c.timing.deadline > now)
                 continue;
+            if (!Timed_Out(c.timing))
+                return Fail(Transfer_Result::Outcome::No_Answer, phase);
+            if (c.serial > halved_at_) {
+                window_ = std::max<std::size_t>(window_ / 2, 1);
+                halved_at_ = serial_;
             }
-            ++it;
+            if (!Send_Chunk(phase, c))
+                return false;
+        }
+        return true;
+    }
+
+    bool Fast_Retry(Phase phase, std::vector<Chunk>& chunks, const std::vector<std::size_t>& flying,
+                    std::uint64_t acked_serial) {
+        for (const std::size_t i : flying) {
+            Chunk& c = chunks[i];
+            // Sent again on its present wait: no time-out, nothing spent.
+            if (c.serial < acked_serial && ++c.later_acks >= Fast_Retry_Acks &&
+                !Send_Chunk(phase, c))
+                return false;
         }
         return true;
     }
@@ -258,8 +357,6 @@ private:
             rttvar_us_ = 0.75 * rttvar_us_ + 0.25 * std::abs(srtt_us_ - rtt);
             srtt_us_ = 0.875 * srtt_us_ + 0.125 * rtt;
         }
-        const std::chrono::microseconds wait(static_cast<std::int64_t>(srtt_us_ + 4 * rttvar_us_));
-        chunk_wait_ = std::clamp<Clock::duration>(wait, Min_Chunk_Wait, options_.timeout);
     }
 
     void Report(Phase phase, std::uint64_t done, std::uint64_t total) {
@@ -272,11 +369,14 @@ private:
     const File_Job& job_;
     const Transfer_Options& options_;
     const Progress_Callback& progress_;
+    std::uint8_t version_ = Protocol_Version;
     std::uint16_t session_ = 0;
     std::size_t chunk_ = Max_Chunk;
+    std::size_t max_window_ = Default_Window; // agreed with the device
+    std::size_t window_ = Default_Window;     // now
     std::uint64_t serial_ = 0;
-    Clock::duration chunk_wait_{};
-    double srtt_us_ = -1; // none measured yet
+    std::uint64_t halved_at_ = 0; // serial_ when the window was last halved
+    double srtt_us_ = -1;         // none measured yet
     double rttvar_us_ = 0;
     std::vector<std::uint8_t> out_;
     std::vector<std::uint8_t> in_ = std::vector<std::uint8_t>(Max_Datagram + 64);
@@ -310,13 +410,20 @@ std::string Transfer_Result::Text() const {
     switch (outcome) {
     case Outcome::Confirmed:
         return "written and confirmed";
+    case Outcome::Run_Unacknowledged:
+        return "written and confirmed; the device did not acknowledge the start";
     case Outcome::No_Answer:
         if (!answered)
             return "the device does not answer";
         return std::string("the device stopped answering while ") + Phase_Text(phase);
-    case Outcome::Refused:
-        return std::string("the device refused while ") + Phase_Text(phase) + ": " +
-               Status_Text(status);
+    case Outcome::Refused: {
+        std::string text = std::string("the device refused while ") + Phase_Text(phase) + ": " +
+                           Status_Text(status);
+        // The reason, where the status does not say it by itself.
+        if (reason != Reason::None && reason != Reason_Of(status))
+            text += std::string(" (") + Reason_Text(reason) + ")";
+        return text;
+    }
     case Outcome::Read_Back_Mismatch: {
         char offset[16];
         std::snprintf(offset, sizeof offset, "0x%X", mismatch_offset);

@@ -14,6 +14,7 @@ namespace vantorel::boot {
 // The datagram path to one device. The sender speaks only to it.
 class Datagram_Link {
 public:
+    using Clock = std::chrono::steady_clock;
     virtual ~Datagram_Link() = default;
     // Sends one datagram; false when the system refuses it.
     virtual bool Send(std::span<const std::uint8_t> datagram) = 0;
@@ -21,15 +22,27 @@ public:
     // its size; 0 when none came.
     virtual std::size_t Receive(std::span<std::uint8_t> buffer,
                                 std::chrono::milliseconds timeout) = 0;
+    // The time the sender reckons with: the steady clock, or a simulated one.
+    virtual Clock::time_point Now() { return Clock::now(); }
 };
 
 struct Transfer_Options {
-    // How long a request waits for its reply before it is sent again, and how
-    // often it is sent at most.
-    std::chrono::milliseconds timeout{250};
-    int tries = 8;
-    // Chunks on their way at once.
-    std::size_t window = 32;
+    // A request or chunk waits for its reply as long as replies take on the
+    // path (the smoothed round trip plus the larger of four times its
+    // variation and itself, so that answers to later chunks can ask for a
+    // re-send before the time-out does), at least min_wait and at most
+    // max_wait; each of its time-outs doubles its wait, up to max_wait, and it
+    // is sent again.
+    std::chrono::milliseconds min_wait{20};
+    std::chrono::milliseconds max_wait{250};
+    // The time-outs one request or chunk may add up to before the transfer is
+    // given up. Only time-outs count: a chunk sent again early because later
+    // ones were answered first spends nothing.
+    std::chrono::milliseconds budget{5000};
+    // The same for a device that has not answered at all yet.
+    std::chrono::milliseconds no_answer{2000};
+    // Chunks on their way at once at most; the device's offer may be smaller.
+    std::size_t window = Default_Window;
     std::size_t chunk = Max_Chunk;
 };
 
@@ -59,15 +72,27 @@ const char* Phase_Text(Phase phase);
 using Progress_Callback = std::function<void(const Progress&)>;
 
 struct Transfer_Result {
-    enum class Outcome { Confirmed, No_Answer, Refused, Read_Back_Mismatch, Link_Error };
+    enum class Outcome {
+        Confirmed,
+        // Written and confirmed (and read back when asked), but the reply to
+        // Run never came: a device that jumps into its application may not answer.
+        Run_Unacknowledged,
+        No_Answer,
+        Refused,
+        Read_Back_Mismatch,
+        Link_Error,
+    };
     Outcome outcome = Outcome::Confirmed;
     // Whether the device answered at all (when not, another port may be tried).
     bool answered = false;
     Phase phase = Phase::Start; // where it ended
     Status status = Status::Ok; // the refusal
+    Reason reason = Reason::None;
     std::uint32_t mismatch_offset = 0;
 
     bool Confirmed() const { return outcome == Outcome::Confirmed; }
+    // The device holds the file: confirmed, whether or not it acknowledged Run.
+    bool Written() const { return Confirmed() || outcome == Outcome::Run_Unacknowledged; }
     // The outcome in words, e.g. "the device refused the file: wrong protection value".
     std::string Text() const;
 };

@@ -2,6 +2,8 @@
 #include "cli/command.h"
 #include "image/bank.h"
 #include "image/bank_decode.h"
+#include "image/image_check.h"
+#include "image/left_out.h"
 #include "util/file_io.h"
 #include "util/json.h"
 
@@ -38,6 +40,7 @@ void Setup_Compile(CLI::App& app, Context& ctx) {
         }
         std::cout << file.string() << ": " << bank.accepted << " rules accepted, " << bank.skipped
                   << " skipped\n";
+        std::cout << Left_Out_Lines(ctx.texts, bank.left_out);
         if (bank.over_table > 0)
             std::cout << bank.over_table << " valid rules left out: the image holds at most "
                       << bank::Item_Slots << " rules\n";
@@ -110,18 +113,19 @@ void Setup_Dump_Bank(CLI::App& app, Context&) {
     cmd->add_flag("--json", json, "Print the image as JSON");
     cmd->callback([] {
         const std::string bytes = Read_File_Bytes(file);
-        if (bytes.size() != bank::Image_Size)
-            throw Failure(file + ": " + std::to_string(bytes.size()) + " bytes, a bank image has " +
-                          std::to_string(bank::Image_Size));
-        const bank::Decoded_Bank d =
-            bank::Decode_Bank(reinterpret_cast<const std::uint8_t*>(bytes.data()));
-        if (json)
-            Print_Json(d, std::cout);
-        else
-            Print_Text(d, std::cout);
-        if (d.stored_checksum != d.computed_checksum)
-            throw Failure(file + ": checksum " + Hex(d.stored_checksum) + " does not match " +
-                          Hex(d.computed_checksum));
+        const bank::Image_Check check = bank::Check_Image(bytes);
+        // An image of the right size is shown even when it fails the check,
+        // so that the fault can be seen.
+        if (bytes.size() == bank::Image_Size) {
+            const bank::Decoded_Bank d =
+                bank::Decode_Bank(reinterpret_cast<const std::uint8_t*>(bytes.data()));
+            if (json)
+                Print_Json(d, std::cout);
+            else
+                Print_Text(d, std::cout);
+        }
+        if (!check.image)
+            throw Failure(file + ": " + check.error);
     });
 }
 

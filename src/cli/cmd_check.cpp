@@ -39,12 +39,14 @@ void Setup_Check(CLI::App& app, Context& ctx) {
         });
         ok &= Report(ws.File_NMEA_Access, [&ctx, &ws] {
             const Access_File_Check check = Check_Access_File(ws, ctx.texts);
+            const std::string name = ws.File_NMEA_Access.filename().string();
             if (!check.warning.empty())
-                std::cout << ws.File_NMEA_Access.filename().string() << ": " << check.warning
-                          << '\n';
-            // Overlaps stay allowed: a user may mean them.
+                std::cout << name << ": " << check.warning << '\n';
+            // Warnings only: the file is what the user saved, and a user may mean an overlap.
+            for (const std::string& line : check.rule_warnings)
+                std::cout << name << ": " << line << '\n';
             for (const std::string& line : Overlap_Warnings(ws, ctx.texts))
-                std::cout << ws.File_NMEA_Access.filename().string() << ": " << line << '\n';
+                std::cout << name << ": " << line << '\n';
             return check.error;
         });
         if (!ok)

@@ -9,6 +9,7 @@ namespace {
 
 void Setup_Rules(CLI::App& app, Context& ctx) {
     static std::string config, file;
+    static bool anyway = false;
     CLI::App* rules = app.add_subcommand("rules", "The conversion rules as CSV for spreadsheets");
     rules->require_subcommand(1);
     CLI::App* out = rules->add_subcommand("export", "Write the rules to FILE.csv");
@@ -18,6 +19,9 @@ void Setup_Rules(CLI::App& app, Context& ctx) {
         cmd->add_option("CONFIG", config, "Configuration name or folder")->required();
         cmd->add_option("FILE", file, "The CSV file")->required();
     }
+    in->add_flag("--anyway", anyway,
+                 "Import rules that will not reach the device with these communication "
+                 "settings too, as the access window does when asked");
     out->callback([&ctx] {
         ctx.Open();
         ctx.Open_Configuration(config);
@@ -26,7 +30,8 @@ void Setup_Rules(CLI::App& app, Context& ctx) {
     in->callback([&ctx] {
         ctx.Open();
         ctx.Open_Configuration(config);
-        if (const std::string error = Import_Rules_Csv(ctx.ws, Read_File_Bytes(file), ctx.texts);
+        if (const std::string error =
+                Import_Rules_Csv(ctx.ws, Read_File_Bytes(file), ctx.texts, anyway);
             !error.empty())
             throw Failure(file + ": " + error);
     });

@@ -1,5 +1,6 @@
 // vantorel-cli: the configurator's files from the command line.
 #include "app/build_constants.h"
+#include "app/language_copies.h"
 #include "app/startup.h"
 #include "cli/command.h"
 #include "platform/program_folder.h"
@@ -29,6 +30,8 @@ void Context::Open(Folder_Use folders) {
     const std::string lang_error =
         Start_Workspace(ws, texts, Program_Folder(home_option),
                         Executable_Folder() / build::Language_Folder, folders);
+    if (!ws.Newer_Languages.empty())
+        std::cerr << "vantorel-cli: " << Newer_Languages_Text(texts, ws.Newer_Languages) << '\n';
     if (!lang_error.empty())
         throw Failure(lang_error);
 }
@@ -59,6 +62,7 @@ int main(int argc, char** argv) {
     using namespace vantorel;
     cli::Context ctx;
     CLI::App app{"Vantorel configurator, command line", "vantorel-cli"};
+    app.set_version_flag("--version", "vantorel-cli " + std::string(build::SW_Version));
     app.add_option("--home", ctx.home_option,
                    "Program folder (default: VANTOREL_HOME, else the executable's folder)");
     app.require_subcommand(1);
@@ -66,7 +70,7 @@ int main(int argc, char** argv) {
         setup(app, ctx);
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
+    } catch (const CLI::Success& e) { // --help or --version
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         app.exit(e);

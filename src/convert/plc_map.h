@@ -15,7 +15,7 @@
 namespace vantorel::emu {
 
 struct Register_Line {
-    int row = 0; // in the access file, from 1; 0 when no row matches the slot
+    int row = 0; // in the access file, from 1
     int channel_code = 0;
     std::string channel, sentence, field;
     int instance = 0;

@@ -85,25 +85,8 @@ std::size_t Comma_Of(const Rule& rule, const Sentence& s) {
 
 } // namespace
 
-Image_Check Check_Image(std::string_view bytes) {
-    if (bytes.size() != bank::Image_Size)
-        return {std::nullopt, "the image has " + std::to_string(bytes.size()) + " bytes, not " +
-                                  std::to_string(bank::Image_Size)};
-    bank::Image image{};
-    std::memcpy(image.data(), bytes.data(), image.size());
-    const auto stored = bank::Get(image.data(), bank::Checksum, 4);
-    const auto computed = bank::Compute_Checksum(image.data());
-    if (stored != computed)
-        return {std::nullopt, "the image's checksum is wrong (stored " + std::to_string(stored) +
-                                  ", computed " + std::to_string(computed) + ")"};
-    if (bank::Get(image.data(), bank::Rule_Count, 4) > bank::Item_Slots)
-        return {std::nullopt,
-                "the image's rule count is beyond " + std::to_string(bank::Item_Slots)};
-    return {image, {}};
-}
-
 Converter::Converter(const bank::Image& image) {
-    const auto count = bank::Get(image.data(), bank::Rule_Count, 4);
+    const auto count = bank::Get_Field(image.data(), bank::Rule_Count);
     for (std::size_t k = 0; k < count && k < bank::Item_Slots; ++k) {
         const auto d = bank::Decode_Rule(image.data() + bank::Item_Offset(k));
         const Field_Place* place = Place_Of_Field(d.sentence, d.field);

@@ -62,14 +62,6 @@ struct Value_Event {
     std::string Value_Text() const { return is_number ? Number_Text(number) : std::string(text); }
 };
 
-// A checked image, or the reason it was refused.
-struct Image_Check {
-    std::optional<bank::Image> image;
-    std::string error;
-};
-// Size and checksum of the bytes of an image file.
-Image_Check Check_Image(std::string_view bytes);
-
 class Converter {
 public:
     // rules: the image's slots that the catalogue resolves; the rest are

@@ -18,8 +18,8 @@ public:
     using On_Image = std::function<void(const bank::Image&)>;
     Emulator_Store(std::uint32_t protection, On_Image on_image, std::FILE* info);
 
-    boot::Status Apply(const boot::Session_Info& info, std::span<const std::uint8_t> file,
-                       const boot::Css_Write& css) override;
+    boot::Verdict Apply(const boot::Session_Info& info, std::span<const std::uint8_t> file,
+                        const boot::Css_Write& css) override;
     void Run() override;
 
 private:
@@ -27,10 +27,13 @@ private:
     std::FILE* info_;
 };
 
+// Prints every refused session and file to info.
 class Boot_Server {
 public:
-    // Throws std::runtime_error when the port cannot be bound.
-    Boot_Server(int port, Reactor& reactor, Emulator_Store& store);
+    // Throws std::runtime_error when the port cannot be bound, also when
+    // another program holds it: updates must not reach whichever of two
+    // emulators the system picks.
+    Boot_Server(int port, Reactor& reactor, Emulator_Store& store, std::FILE* info);
     ~Boot_Server();
     Boot_Server(const Boot_Server&) = delete;
     Boot_Server& operator=(const Boot_Server&) = delete;

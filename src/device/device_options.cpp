@@ -2,6 +2,7 @@
 
 #include "util/int_conv.h"
 
+#include <arpa/inet.h>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -12,27 +13,37 @@ namespace vantorel::emu {
 const char* const Device_Usage =
     R"(Usage: vantorel-device BANK [--rs232 SOURCE] [--rs485-1 SOURCE] [--rs485-2 SOURCE]
                        [--speed FACTOR | --fast] [--listen ADDRESS] [--port N]
-                       [--boot-port N] [--monitor | --json]
+                       [--boot-port N] [--max-clients N] [--idle-timeout SECONDS]
+                       [--monitor | --json]
 
 Behaves like the converter as far as the image BANK (bank.bin) defines it: NMEA 0183
 lines in on the three serial channels, the data array out as Modbus TCP registers.
 
 SOURCE, one per channel:
-  file:PATH        replays a log (plain NMEA lines, a timestamp prefix allowed), then stays quiet
-  tcp:PORT         listens for senders on 127.0.0.1:PORT (0: a free port, printed)
-  udp:PORT         receives datagrams on 127.0.0.1:PORT (0: a free port, printed)
-  pty              creates a pseudo-terminal and prints its name
-  DEVICE           a serial device at the image's baud rate, parity and stop bits
+  file:PATH             replays a log (plain NMEA lines, a timestamp prefix allowed),
+                        then stays quiet
+  tcp:[ADDRESS:]PORT    listens for senders on ADDRESS:PORT (default 127.0.0.1;
+                        port 0: a free port, printed)
+  udp:[ADDRESS:]PORT    receives datagrams on ADDRESS:PORT (default 127.0.0.1;
+                        0.0.0.0 takes broadcasts; a multicast address joins the group)
+  tcp-client:HOST:PORT  connects to a multiplexer and reconnects after a loss
+  pty                   creates a pseudo-terminal and prints its name
+  PATH                  a serial device at the image's baud rate, parity and stop bits,
+                        reopened when it comes back after a loss; or a FIFO
 
 Options:
-  --speed FACTOR   replay files FACTOR times faster than recorded (default 1)
-  --fast           replay files as fast as possible
-  --listen ADDRESS serve Modbus TCP on ADDRESS (default 127.0.0.1)
-  --port N         Modbus TCP port instead of the image's (0: a free port, printed)
-  --boot-port N    boot protocol port on 127.0.0.1 (default 2008; 0: a free port, printed)
-  --monitor        print each rule's value as it changes
-  --json           the same as one JSON object per line
-  --help           this text
+  --speed FACTOR        replay files FACTOR times faster than recorded (default 1)
+  --fast                replay files as fast as possible
+  --listen ADDRESS      serve Modbus TCP on ADDRESS (default 127.0.0.1)
+  --port N              Modbus TCP port instead of the image's (0: a free port, printed)
+  --boot-port N         boot protocol port on 127.0.0.1 (default 2008; 0: a free port)
+  --max-clients N       Modbus masters served at once (default 32); more are closed
+  --idle-timeout S      close a master's connection after S seconds without a request
+                        (default 60; 0: never)
+  --monitor             print each rule's value as it changes
+  --json                the same as one JSON object per line
+  --help                this text
+  --version             the program's version
 
 Counters are printed on exit and on SIGUSR1; SIGINT and SIGTERM end the program.
 Exit status: 0 done, 1 bad image or failure, 2 usage error.
@@ -40,18 +51,80 @@ Exit status: 0 done, 1 bad image or failure, 2 usage error.
 
 namespace {
 
-int Port_Value(std::string_view option, std::string_view text) {
-    const auto v = Str_To_Int(text);
-    if (!v || *v < 0 || *v > 65535 || text.find_first_not_of("0123456789") != std::string::npos)
-        throw std::invalid_argument(std::string(option) +
-                                    ": not a port number: " + std::string(text));
+int Number_Value(std::string_view option, std::string_view text, int low, int high,
+                 const char* what) {
+    const auto v = text.find_first_not_of("0123456789") == std::string_view::npos
+                       ? Str_To_Int(text, Int_Digits::Decimal)
+                       : std::nullopt;
+    if (!v || *v < low || *v > high)
+        throw std::invalid_argument(std::string(option) + ": not " + what + ": " +
+                                    std::string(text));
     return *v;
+}
+
+int Port_Value(std::string_view option, std::string_view text, int low = 0) {
+    return Number_Value(option, text, low, 65535, "a port number");
+}
+
+in_addr Address_Value(std::string_view option, const std::string& text) {
+    in_addr a{};
+    if (::inet_pton(AF_INET, text.c_str(), &a) != 1)
+        throw std::invalid_argument(std::string(option) + ": not an IPv4 address: " + text);
+    return a;
+}
+
+// [ADDRESS:]PORT of a listening source.
+void Address_And_Port(Source& s, std::string_view rest) {
+    const auto colon = rest.rfind(':');
+    s.address.s_addr = htonl(INADDR_LOOPBACK);
+    if (colon != std::string_view::npos)
+        s.address = Address_Value(s.text, std::string(rest.substr(0, colon)));
+    s.port = Port_Value(s.text, rest.substr(colon == std::string_view::npos ? 0 : colon + 1));
+}
+
+bool Is_Multicast(in_addr a) {
+    return IN_MULTICAST(ntohl(a.s_addr));
 }
 
 } // namespace
 
+Source Parse_Source(const std::string& text) {
+    Source s;
+    s.text = text;
+    const std::string_view t = text;
+    if (t.starts_with("file:")) {
+        s.kind = Source::Kind::File;
+        s.path = text.substr(5);
+    } else if (t.starts_with("tcp:")) {
+        s.kind = Source::Kind::Tcp;
+        Address_And_Port(s, t.substr(4));
+        if (Is_Multicast(s.address))
+            throw std::invalid_argument(text + ": a multicast address takes udp:");
+    } else if (t.starts_with("udp:")) {
+        s.kind = Source::Kind::Udp;
+        Address_And_Port(s, t.substr(4));
+    } else if (t.starts_with("tcp-client:")) {
+        s.kind = Source::Kind::Tcp_Client;
+        const auto rest = t.substr(11);
+        const auto colon = rest.rfind(':');
+        if (colon == std::string_view::npos || colon == 0)
+            throw std::invalid_argument(text + ": give tcp-client:HOST:PORT");
+        s.path = std::string(rest.substr(0, colon));
+        s.port = Port_Value(text, rest.substr(colon + 1), 1);
+    } else if (t == "pty") {
+        s.kind = Source::Kind::Pty;
+    } else {
+        s.kind = Source::Kind::Device;
+        s.path = text;
+    }
+    if ((s.kind == Source::Kind::File || s.kind == Source::Kind::Device) && s.path.empty())
+        throw std::invalid_argument(text + ": no path given");
+    return s;
+}
+
 Device_Options Parse_Options(int argc, char** argv) {
     Device_Options o;
+    o.listen.s_addr = htonl(INADDR_LOOPBACK);
     bool speed_given = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -61,14 +134,22 @@ Device_Options Parse_Options(int argc, char** argv) {
             return argv[++i];
         };
         auto source = [&](int channel) {
-            if (!o.sources[channel].empty())
+            if (o.sources[channel].kind != Source::Kind::None)
                 throw std::invalid_argument(std::string(arg) + " given twice");
-            o.sources[channel] = value();
-            if (o.sources[channel].empty())
+            const std::string text(value());
+            if (text.empty())
                 throw std::invalid_argument(std::string(arg) + ": empty source");
+            try {
+                o.sources[channel] = Parse_Source(text);
+            } catch (const std::invalid_argument& e) {
+                throw std::invalid_argument(std::string(arg) + ": " + e.what());
+            }
         };
         if (arg == "--help" || arg == "-h") {
             o.help = true;
+            return o;
+        } else if (arg == "--version") {
+            o.version = true;
             return o;
         } else if (arg == "--rs232") {
             source(0);
@@ -88,11 +169,16 @@ Device_Options Parse_Options(int argc, char** argv) {
         } else if (arg == "--fast") {
             o.fast = true;
         } else if (arg == "--listen") {
-            o.listen = value();
+            o.listen = Address_Value(arg, std::string(value()));
         } else if (arg == "--port") {
             o.port = Port_Value(arg, value());
         } else if (arg == "--boot-port") {
             o.boot_port = Port_Value(arg, value());
+        } else if (arg == "--max-clients") {
+            o.max_clients = Number_Value(arg, value(), 1, 4096, "a count from 1 to 4096");
+        } else if (arg == "--idle-timeout") {
+            o.idle_timeout = std::chrono::seconds(
+                Number_Value(arg, value(), 0, 86400, "a number of seconds from 0 to 86400"));
         } else if (arg == "--monitor") {
             o.monitor = true;
         } else if (arg == "--json") {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <netinet/in.h>
 #include <optional>
 #include <string>
 
@@ -10,17 +12,33 @@ namespace vantorel::emu {
 // The boot loader's port, as the updater's parameter file names it.
 inline constexpr int Default_Boot_Port = 2008;
 
+// The input of one channel, as the command line names it.
+struct Source {
+    enum class Kind { None, File, Tcp, Udp, Tcp_Client, Pty, Device };
+    Kind kind = Kind::None;
+    std::string path;  // File, Device; the host of Tcp_Client
+    in_addr address{}; // Tcp, Udp: where to listen (a multicast group for Udp)
+    int port = 0;      // Tcp, Udp, Tcp_Client
+    std::string text;  // as given
+};
+
+// Throws std::invalid_argument naming the source when its form is wrong.
+Source Parse_Source(const std::string& text);
+
 struct Device_Options {
     std::string bank;
-    std::array<std::string, 3> sources; // by channel code; empty: no input
-    double speed = 1;                   // replay speed of file sources
-    bool fast = false;                  // replay as fast as possible
-    std::string listen = "127.0.0.1";
-    std::optional<int> port;      // Modbus TCP port instead of the image's
-    std::optional<int> boot_port; // boot protocol port
+    std::array<Source, 3> sources; // by channel code
+    double speed = 1;              // replay speed of file sources
+    bool fast = false;             // replay as fast as possible
+    in_addr listen{};              // 127.0.0.1 unless given
+    std::optional<int> port;       // Modbus TCP port instead of the image's
+    std::optional<int> boot_port;  // boot protocol port
+    int max_clients = 32;
+    std::chrono::seconds idle_timeout{60}; // 0: never
     bool monitor = false;
     bool json = false;
     bool help = false;
+    bool version = false;
 };
 
 // Throws std::invalid_argument with a one-line message on a usage error.

@@ -2,6 +2,7 @@
 
 #include "app/build_constants.h"
 #include "image/bank_decode.h"
+#include "local_socket.h"
 #include "nmea/catalogue.h"
 #include "util/int_conv.h"
 #include "util/json.h"
@@ -11,6 +12,7 @@
 #include <ctime>
 #include <stdexcept>
 #include <sys/signalfd.h>
+#include <systemd/sd-daemon.h>
 #include <unistd.h>
 
 namespace vantorel::emu {
@@ -19,20 +21,10 @@ namespace {
 constexpr std::array<const char*, 3> Option_Names = {"--rs232", "--rs485-1", "--rs485-2"};
 
 Serial_Settings Serial_Of(const bank::Image& image, int channel) {
-    const auto* b = image.data();
-    switch (channel) {
-    case 0:
-        return {bank::Get(b, bank::RS232_Baud, 4),
-                static_cast<int>(bank::Get(b, bank::RS232_Parity, 2)),
-                static_cast<int>(bank::Get(b, bank::RS232_Stop_Bits, 4))};
-    case 1:
-        return {bank::Get(b, bank::RS485_1_Baud, 4),
-                static_cast<int>(bank::Get(b, bank::RS485_1_Parity, 2)),
-                static_cast<int>(bank::Get(b, bank::RS485_1_Stop_Bits, 4))};
-    default:
-        return {bank::Get(b, bank::RS485_2_Baud, 4), b[bank::RS485_2_Parity],
-                b[bank::RS485_2_Stop_Bits]};
-    }
+    const auto& f = bank::Serial_Fields[static_cast<std::size_t>(channel)];
+    return {bank::Get_Field(image.data(), f.baud),
+            static_cast<int>(bank::Get_Field(image.data(), f.parity)),
+            static_cast<int>(bank::Get_Field(image.data(), f.stop_bits))};
 }
 
 std::string Now_Text() {
@@ -50,6 +42,17 @@ std::string Now_Text() {
     return buf;
 }
 
+void Add(Counters& to, const Counters& c) {
+    to.seen += c.seen;
+    to.matched += c.matched;
+    to.unmatched += c.unmatched;
+    to.bad_checksum += c.bad_checksum;
+    to.too_long += c.too_long;
+    to.malformed += c.malformed;
+    to.empty_fields += c.empty_fields;
+    to.bad_values += c.bad_values;
+}
+
 } // namespace
 
 Device_Program::Device_Program(const Device_Options& options, const bank::Image& image)
@@ -65,17 +68,26 @@ Device_Program::Device_Program(const Device_Options& options, const bank::Image&
     if (signal_fd_ < 0)
         throw std::runtime_error("signals cannot be received");
     reactor_.Watch(signal_fd_, [this] { On_Signal(); });
+    watchdog_key_ = reactor_.New_Key();
 
     converter_ = Make_Converter(image);
-    const int port = options.port ? *options.port
-                                  : static_cast<int>(bank::Get(image.data(), bank::Modbus_Port, 2));
-    modbus_ = std::make_unique<Modbus_Slave>(options.listen, port, reactor_);
+    const int port = options.port
+                         ? *options.port
+                         : static_cast<int>(bank::Get_Field(image.data(), bank::Modbus_Port));
+    modbus_ = std::make_unique<Modbus_Slave>(
+        options.listen, port, Slave_Limits{options.max_clients, options.idle_timeout},
+        Diagnostic_Count,
+        [this](std::span<std::uint16_t> registers) {
+            Fill_Diagnostics({Total_Counts(), datagrams_dropped_, written_}, Clock::now(),
+                             registers);
+        },
+        reactor_);
     Print_Plan(image);
 
     const std::uint8_t mask = image[bank::Channel_Mask];
     for (int ch = 0; ch < 3; ++ch) {
         const std::string name(Serial_Channel_Names[ch]);
-        if (options.sources[ch].empty()) {
+        if (options.sources[ch].kind == Source::Kind::None) {
             std::fprintf(info_, "%s: no input\n", name.c_str());
             continue;
         }
@@ -83,11 +95,12 @@ Device_Program::Device_Program(const Device_Options& options, const bank::Image&
             std::fprintf(info_, "%s: not enabled in the image, its lines match no rule\n",
                          name.c_str());
         Line_Sink sink{[this, ch](std::string_view line) { converter_->Convert(ch, line); },
-                       [this] { converter_->Count_Too_Long(); }};
+                       [this] { converter_->Count_Too_Long(); },
+                       [this](std::uint64_t count) { datagrams_dropped_ += count; }};
         try {
             inputs_[ch] =
                 Open_Input(options.sources[ch], Serial_Of(image, ch), {options.speed, options.fast},
-                           reactor_, std::move(sink), info_, name);
+                           {reactor_, std::move(sink), info_, name});
         } catch (const std::runtime_error& e) {
             throw std::runtime_error(std::string(Option_Names[ch]) + ": " + e.what());
         }
@@ -97,10 +110,16 @@ Device_Program::Device_Program(const Device_Options& options, const bank::Image&
     store_ = std::make_unique<Emulator_Store>(
         protection, [this](const bank::Image& image) { Apply_Image(image); }, info_);
     boot_ = std::make_unique<Boot_Server>(options.boot_port.value_or(Default_Boot_Port), reactor_,
-                                          *store_);
+                                          *store_, info_);
     std::fprintf(info_, "boot protocol: 127.0.0.1:%d\n", boot_->Port());
-    std::fprintf(info_, "Modbus TCP: %s:%d\n", options.listen.c_str(), modbus_->Port());
+    std::fprintf(info_, "Modbus TCP: %s:%d\n", Address_Text(options.listen).c_str(),
+                 modbus_->Port());
     std::fflush(info_);
+    // Everything is bound: a service manager may start what depends on us.
+    sd_notify(0, "READY=1");
+    std::uint64_t usec = 0;
+    if (sd_watchdog_enabled(0, &usec) > 0)
+        Feed_Watchdog(std::chrono::microseconds(usec / 2));
 }
 
 Device_Program::~Device_Program() {
@@ -119,9 +138,12 @@ std::unique_ptr<Converter> Device_Program::Make_Converter(const bank::Image& ima
 }
 
 void Device_Program::Apply_Image(const bank::Image& image) {
+    Add(earlier_, converter_->Counts());
     converter_ = Make_Converter(image);
+    written_.fill(std::nullopt);
     modbus_->Update(converter_->Data(), 0, Data_Size);
-    std::fprintf(info_, "new configuration applied\n");
+    std::fprintf(info_, "new configuration applied, the data array cleared; the counters keep "
+                        "running\n");
     Print_Plan(image);
     std::fflush(info_);
 }
@@ -146,21 +168,36 @@ void Device_Program::Print_Plan(const bank::Image& image) const {
         std::fprintf(info_, "slot %d: not converted (outside the catalogue or the data array)\n",
                      slot);
     std::fprintf(info_, "Modbus TCP port in the image: %u\n",
-                 bank::Get(image.data(), bank::Modbus_Port, 2));
+                 bank::Get_Field(image.data(), bank::Modbus_Port));
+}
+
+Counters Device_Program::Total_Counts() const {
+    Counters total = earlier_;
+    Add(total, converter_->Counts());
+    return total;
 }
 
 void Device_Program::Print_Counters() const {
-    const Counters& c = converter_->Counts();
+    const Counters c = Total_Counts();
     std::fprintf(
         info_,
         "counters: seen %llu, matched %llu, unmatched %llu, bad checksum %llu, too long "
-        "%llu, malformed %llu, empty fields %llu, bad values %llu\n",
+        "%llu, malformed %llu, empty fields %llu, bad values %llu, datagrams dropped %llu\n",
         static_cast<unsigned long long>(c.seen), static_cast<unsigned long long>(c.matched),
         static_cast<unsigned long long>(c.unmatched),
         static_cast<unsigned long long>(c.bad_checksum),
         static_cast<unsigned long long>(c.too_long), static_cast<unsigned long long>(c.malformed),
         static_cast<unsigned long long>(c.empty_fields),
-        static_cast<unsigned long long>(c.bad_values));
+        static_cast<unsigned long long>(c.bad_values),
+        static_cast<unsigned long long>(datagrams_dropped_));
+    const Slave_Counts& m = modbus_->Counts();
+    std::fprintf(
+        info_,
+        "modbus: masters %zu, accepted %llu, refused %llu, closed idle %llu, dropped "
+        "unread %llu, bad frames %llu\n",
+        modbus_->Clients(), static_cast<unsigned long long>(m.accepted),
+        static_cast<unsigned long long>(m.refused), static_cast<unsigned long long>(m.idle_closed),
+        static_cast<unsigned long long>(m.stalled), static_cast<unsigned long long>(m.bad_frames));
     std::fflush(info_);
 }
 
@@ -174,11 +211,20 @@ void Device_Program::On_Signal() {
     }
 }
 
+void Device_Program::Feed_Watchdog(Clock::duration period) {
+    sd_notify(0, "WATCHDOG=1");
+    reactor_.At(watchdog_key_, Clock::now() + period, [this, period] { Feed_Watchdog(period); });
+}
+
 void Device_Program::On_Value(const Value_Event& e) {
+    auto& written = written_[static_cast<std::size_t>(e.rule.slot)];
+    // A first value shows even when it equals the cleared bytes.
+    const bool first = !written;
+    written = Clock::now();
     if (e.changed)
         modbus_->Update(converter_->Data(), static_cast<std::size_t>(e.rule.position),
                         static_cast<std::size_t>(e.rule.format.size));
-    if (!e.changed || (!options_.monitor && !options_.json))
+    if (!(e.changed || first) || (!options_.monitor && !options_.json))
         return;
     const std::string value = e.Value_Text();
     if (options_.json) {
@@ -198,6 +244,7 @@ void Device_Program::On_Value(const Value_Event& e) {
 
 void Device_Program::Run() {
     reactor_.Run();
+    sd_notify(0, "STOPPING=1");
     Print_Counters();
 }
 

@@ -3,6 +3,7 @@
 #include "boot_server.h"
 #include "convert/rule_converter.h"
 #include "device_options.h"
+#include "diagnostics.h"
 #include "inputs.h"
 #include "modbus_slave.h"
 #include "reactor.h"
@@ -10,6 +11,7 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 // The running converter: inputs, conversion, Modbus slave, the reports and
@@ -26,7 +28,8 @@ public:
     void Run();
 
     // Replaces the running configuration by a checked image: its rules from
-    // now on, the data array cleared. The inputs and the Modbus port stay.
+    // now on, the data array cleared. The inputs, the Modbus port and the
+    // counters keep running.
     void Apply_Image(const bank::Image& image);
 
 private:
@@ -34,6 +37,9 @@ private:
     void Print_Counters() const;
     void On_Signal();
     void On_Value(const Value_Event& e);
+    void Feed_Watchdog(Clock::duration period);
+    // Since the start, across images.
+    Counters Total_Counts() const;
     std::unique_ptr<Converter> Make_Converter(const bank::Image& image);
 
     Device_Options options_;
@@ -45,6 +51,10 @@ private:
     std::unique_ptr<Emulator_Store> store_;
     std::unique_ptr<Boot_Server> boot_;
     int signal_fd_ = -1;
+    Counters earlier_; // of the images before this one
+    std::uint64_t datagrams_dropped_ = 0;
+    std::array<std::optional<Clock::time_point>, bank::Item_Slots> written_{}; // by slot
+    int watchdog_key_;
 };
 
 } // namespace vantorel::emu

@@ -1,24 +1,16 @@
 #include "inputs.h"
 
-#include "convert/line_splitter.h"
-#include "convert/nmea_sentence.h"
-#include "local_socket.h"
+#include "input_stream.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <deque>
 #include <fcntl.h>
-#include <list>
-#include <netinet/in.h>
 #include <optional>
+#include <poll.h>
 #include <stdexcept>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
-#include <unistd.h>
 
 namespace vantorel::emu {
 namespace {
@@ -26,144 +18,33 @@ namespace {
 // Room for a timestamp before a sentence in a log line.
 constexpr std::size_t Max_Log_Line = Max_Sentence_Chars + 64;
 
-std::string Error_Text(const std::string& what) {
-    return what + ": " + std::strerror(errno);
-}
-
-class Fd {
+// A pseudo-terminal of our own, read as it comes. Our end of the far side
+// stays open, so that a sender's close hangs nothing up.
+class Pty_Input final : public Input {
 public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0)
-            ::close(fd_);
+    explicit Pty_Input(Input_Context c) : c_(std::move(c)) {
+        master_.reset(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
+        if (master_.get() < 0 || ::grantpt(master_.get()) < 0 || ::unlockpt(master_.get()) < 0)
+            throw std::runtime_error(Error_Text("pty"));
+        name_ = ::ptsname(master_.get());
+        keep_.reset(::open(name_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+        if (keep_.get() < 0)
+            throw std::runtime_error(Error_Text("pty " + name_));
+        termios t{};
+        ::tcgetattr(keep_.get(), &t);
+        ::cfmakeraw(&t);
+        ::tcsetattr(keep_.get(), TCSANOW, &t);
+        c_.reactor.Watch(master_.get(), [this] { Read(); });
     }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
+    ~Pty_Input() override { c_.reactor.Unwatch(master_.get()); }
+    std::string Describe() const override { return "pty " + name_; }
 
 private:
-    int fd_;
-};
+    void Read() { Read_Into(master_.get(), stream_, c_.sink); }
 
-// Next lines of a byte stream go to the sink.
-struct Stream {
-    Line_Splitter splitter{Max_Sentence_Chars};
-    void Feed(std::string_view bytes, const Line_Sink& sink) {
-        splitter.Feed(bytes, sink.line, sink.too_long);
-    }
-};
-
-int Port_Of(std::string_view text, const std::string& source) {
-    int port = -1;
-    const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), port);
-    if (ec != std::errc() || p != text.data() + text.size() || port < 0 || port > 65535)
-        throw std::runtime_error(source + ": not a port number");
-    return port;
-}
-
-class Tcp_Input final : public Input {
-public:
-    Tcp_Input(int port, Reactor& r, Line_Sink sink, const std::string& source)
-        : reactor_(r), sink_(std::move(sink)), listen_(Local_Socket(SOCK_STREAM, port, source)) {
-        reactor_.Watch(listen_.get(), [this] { Accept(); });
-    }
-    ~Tcp_Input() override {
-        reactor_.Unwatch(listen_.get());
-        for (auto& c : clients_)
-            reactor_.Unwatch(c.fd->get());
-    }
-    std::string Describe() const override {
-        return "tcp 127.0.0.1:" + std::to_string(Bound_Port(listen_.get()));
-    }
-
-private:
-    struct Client {
-        std::unique_ptr<Fd> fd;
-        Stream stream;
-    };
-
-    void Accept() {
-        const int fd = ::accept4(listen_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd < 0)
-            return;
-        clients_.push_back({std::make_unique<Fd>(fd), {}});
-        auto it = std::prev(clients_.end());
-        reactor_.Watch(fd, [this, it] { Read(it); });
-    }
-
-    void Read(std::list<Client>::iterator it) {
-        char buf[4096];
-        const ssize_t n = ::read(it->fd->get(), buf, sizeof buf);
-        if (n > 0) {
-            it->stream.Feed({buf, static_cast<std::size_t>(n)}, sink_);
-        } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-            // The sender went away: its last unfinished line ends with it.
-            it->stream.splitter.Finish(sink_.line, sink_.too_long);
-            reactor_.Unwatch(it->fd->get());
-            clients_.erase(it);
-        }
-    }
-
-    Reactor& reactor_;
-    Line_Sink sink_;
-    Fd listen_;
-    std::list<Client> clients_;
-};
-
-class Udp_Input final : public Input {
-public:
-    Udp_Input(int port, Reactor& r, Line_Sink sink, const std::string& source)
-        : reactor_(r), sink_(std::move(sink)), fd_(Local_Socket(SOCK_DGRAM, port, source)) {
-        reactor_.Watch(fd_.get(), [this] { Read(); });
-    }
-    ~Udp_Input() override { reactor_.Unwatch(fd_.get()); }
-    std::string Describe() const override {
-        return "udp 127.0.0.1:" + std::to_string(Bound_Port(fd_.get()));
-    }
-
-private:
-    void Read() {
-        char buf[65536];
-        for (;;) {
-            const ssize_t n = ::recv(fd_.get(), buf, sizeof buf, 0);
-            if (n < 0)
-                return;
-            // A datagram ends its last line.
-            Stream s;
-            s.Feed({buf, static_cast<std::size_t>(n)}, sink_);
-            s.splitter.Finish(sink_.line, sink_.too_long);
-        }
-    }
-
-    Reactor& reactor_;
-    Line_Sink sink_;
-    Fd fd_;
-};
-
-// A terminal or pseudo-terminal read as it comes.
-class Tty_Input final : public Input {
-public:
-    Tty_Input(int fd, int keep_open, std::string name, Reactor& r, Line_Sink sink)
-        : reactor_(r), sink_(std::move(sink)), fd_(fd), keep_(keep_open), name_(std::move(name)) {
-        reactor_.Watch(fd_.get(), [this] { Read(); });
-    }
-    ~Tty_Input() override { reactor_.Unwatch(fd_.get()); }
-    std::string Describe() const override { return name_; }
-
-private:
-    void Read() {
-        char buf[4096];
-        const ssize_t n = ::read(fd_.get(), buf, sizeof buf);
-        if (n > 0)
-            stream_.Feed({buf, static_cast<std::size_t>(n)}, sink_);
-        else if (n == 0 || (errno != EAGAIN && errno != EINTR && errno != EIO))
-            reactor_.Unwatch(fd_.get()); // the device is gone; the program serves on
-    }
-
-    Reactor& reactor_;
-    Line_Sink sink_;
-    Fd fd_;
-    Fd keep_; // our own end of the pseudo-terminal, so a sender's close hangs nothing up
+    Input_Context c_;
+    Fd master_;
+    Fd keep_;
     std::string name_;
     Stream stream_;
 };
@@ -214,40 +95,74 @@ void Set_Line(int fd, const Serial_Settings& s, const std::string& source) {
         throw std::runtime_error(Error_Text(source));
 }
 
-std::unique_ptr<Input> Open_Pty(Reactor& r, Line_Sink sink) {
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (master < 0 || ::grantpt(master) < 0 || ::unlockpt(master) < 0)
-        throw std::runtime_error(Error_Text("pty"));
-    const std::string name = ::ptsname(master);
-    const int slave = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (slave < 0)
-        throw std::runtime_error(Error_Text("pty " + name));
-    termios t{};
-    ::tcgetattr(slave, &t);
-    ::cfmakeraw(&t);
-    ::tcsetattr(slave, TCSANOW, &t);
-    return std::make_unique<Tty_Input>(master, slave, "pty " + name, r, std::move(sink));
-}
-
-std::unique_ptr<Input> Open_Serial(const std::string& path, const Serial_Settings& s, Reactor& r,
-                                   Line_Sink sink) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        throw std::runtime_error(Error_Text(path));
-    try {
-        Set_Line(fd, s, path);
-    } catch (...) {
-        ::close(fd);
-        throw;
+// A serial device (or a FIFO) read as it comes. A device that goes away, an
+// adapter unplugged, is looked for again every second under its name and
+// read again when it is back; both are reported once.
+class Serial_Input final : public Input {
+public:
+    Serial_Input(const std::string& path, const Serial_Settings& s, Input_Context c)
+        : c_(std::move(c)), path_(path), settings_(s), key_(c_.reactor.New_Key()) {
+        Open();
+        const char* parity[] = {"none", "odd", "even"};
+        describe_ = fifo_ ? "fifo " + path
+                          : "serial " + path + " " + std::to_string(s.baud) + " baud, parity " +
+                                parity[s.parity >= 0 && s.parity <= 2 ? s.parity : 0] + ", " +
+                                std::to_string(s.stop_bits) + " stop bits";
     }
-    const char* parity[] = {"none", "odd", "even"};
-    return std::make_unique<Tty_Input>(fd, -1,
-                                       "serial " + path + " " + std::to_string(s.baud) +
-                                           " baud, parity " +
-                                           parity[s.parity >= 0 && s.parity <= 2 ? s.parity : 0] +
-                                           ", " + std::to_string(s.stop_bits) + " stop bits",
-                                       r, std::move(sink));
-}
+    ~Serial_Input() override {
+        c_.reactor.Cancel(key_);
+        if (fd_.get() >= 0)
+            c_.reactor.Unwatch(fd_.get());
+    }
+    std::string Describe() const override { return describe_; }
+
+private:
+    static constexpr auto Look_Again = std::chrono::seconds(1);
+
+    // Throws std::runtime_error when the path cannot be read as a device.
+    void Open() {
+        // A FIFO opened for writing too never sees its writers' end.
+        Fd fd(::open(path_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
+        if (fd.get() < 0)
+            throw std::runtime_error(Error_Text(path_));
+        struct stat st {};
+        fifo_ = ::fstat(fd.get(), &st) == 0 && S_ISFIFO(st.st_mode);
+        if (!fifo_)
+            Set_Line(fd.get(), settings_, path_);
+        fd_.reset(fd.release());
+        c_.reactor.Watch(fd_.get(), [this] { Read(); });
+    }
+
+    void Read() {
+        const auto gone = Read_Into(fd_.get(), stream_, c_.sink);
+        if (!gone)
+            return;
+        Report(c_, path_ + " lost (" + (*gone ? std::strerror(*gone) : "hung up") +
+                       "), waiting for it to come back");
+        c_.reactor.Unwatch(fd_.get());
+        fd_.reset();
+        stream_ = Stream{}; // a line cut off is not a sentence
+        c_.reactor.At(key_, Clock::now() + Look_Again, [this] { Reopen(); });
+    }
+
+    void Reopen() {
+        try {
+            Open();
+            Report(c_, path_ + " is back");
+        } catch (const std::runtime_error&) {
+            c_.reactor.At(key_, Clock::now() + Look_Again, [this] { Reopen(); });
+        }
+    }
+
+    Input_Context c_;
+    std::string path_;
+    Serial_Settings settings_;
+    int key_;
+    Fd fd_;
+    bool fifo_ = false;
+    std::string describe_;
+    Stream stream_;
+};
 
 // A log replayed at its recorded pace (the timestamps before the sentences,
 // in seconds), else at the line's time on the serial line, both divided by
@@ -255,21 +170,20 @@ std::unique_ptr<Input> Open_Serial(const std::string& path, const Serial_Setting
 // served in between.
 class File_Input final : public Input {
 public:
-    File_Input(const std::string& path, const Serial_Settings& s, const Replay& replay, Reactor& r,
-               Line_Sink sink, std::FILE* info, std::string name)
-        : reactor_(r), sink_(std::move(sink)), replay_(replay), baud_(s.baud ? s.baud : 4800),
-          path_(path), info_(info), name_(std::move(name)) {
+    File_Input(const std::string& path, const Serial_Settings& s, const Replay& replay,
+               Input_Context c)
+        : c_(std::move(c)), replay_(replay), baud_(s.baud ? s.baud : 4800), path_(path) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0)
             throw std::runtime_error(Error_Text(path));
         fd_ = std::make_unique<Fd>(fd);
         struct stat st {};
         if (::fstat(fd, &st) < 0 || !S_ISREG(st.st_mode))
-            throw std::runtime_error(path + ": not a regular file (give a device path without "
-                                            "\"file:\" to read a device)");
-        reactor_.At(Key(), Clock::now(), [this] { Next(); });
+            throw std::runtime_error(path + ": not a regular file (give the path without "
+                                            "\"file:\" to read a device or a FIFO)");
+        c_.reactor.At(Key(), Clock::now(), [this] { Next(); });
     }
-    ~File_Input() override = default;
+    ~File_Input() override { c_.reactor.Cancel(Key()); }
     std::string Describe() const override { return "file " + path_; }
 
 private:
@@ -291,15 +205,17 @@ private:
     }
 
     void Next() {
+        // As fast as possible, yet in slices short enough that masters and
+        // signals are served in between, however slow the build.
         const int burst = replay_.fast ? 2000 : 1;
-        for (int done = 0; done < burst;) {
+        const auto slice_end = Clock::now() + std::chrono::milliseconds(2);
+        for (int done = 0; done < burst && (done % 64 || Clock::now() < slice_end);) {
             if (pending_.empty() && !eof_)
                 eof_ = !Fill();
             if (pending_.empty()) {
                 if (!eof_)
                     continue;
-                std::fprintf(info_, "%s: %s replayed, %llu lines\n", name_.c_str(), path_.c_str(),
-                             lines_);
+                Report(c_, path_ + " replayed, " + std::to_string(lines_) + " lines");
                 return; // quiet from now on
             }
             const std::optional<std::string> line = std::move(pending_.front());
@@ -307,7 +223,7 @@ private:
             if (!line) {
                 ++lines_;
                 ++done;
-                sink_.too_long();
+                c_.sink.too_long();
                 continue;
             }
             // Blank lines and comments are no sentences of the log.
@@ -317,13 +233,13 @@ private:
             ++done;
             const auto [prefix, sentence] = Split_Log_Line(*line);
             const auto delay = Delay(prefix, line->size());
-            sink_.line(sentence.empty() ? std::string_view(*line) : sentence);
+            c_.sink.line(sentence.empty() ? std::string_view(*line) : sentence);
             if (!replay_.fast) {
-                reactor_.At(Key(), Clock::now() + delay, [this] { Next(); });
+                c_.reactor.At(Key(), Clock::now() + delay, [this] { Next(); });
                 return;
             }
         }
-        reactor_.At(Key(), Clock::now(), [this] { Next(); });
+        c_.reactor.At(Key(), Clock::now(), [this] { Next(); });
     }
 
     std::chrono::nanoseconds Delay(std::string_view prefix, std::size_t length) {
@@ -343,13 +259,10 @@ private:
         return std::chrono::nanoseconds(static_cast<long long>(seconds / replay_.speed * 1e9));
     }
 
-    Reactor& reactor_;
-    Line_Sink sink_;
+    Input_Context c_;
     Replay replay_;
     std::uint32_t baud_;
     std::string path_;
-    std::FILE* info_;
-    std::string name_;
     std::unique_ptr<Fd> fd_;
     Line_Splitter splitter_{Max_Log_Line};
     std::deque<std::optional<std::string>> pending_;
@@ -361,21 +274,20 @@ private:
 
 } // namespace
 
-std::unique_ptr<Input> Open_Input(const std::string& source, const Serial_Settings& serial,
-                                  const Replay& replay, Reactor& reactor, Line_Sink sink,
-                                  std::FILE* info, std::string name) {
-    if (source.starts_with("file:"))
-        return std::make_unique<File_Input>(source.substr(5), serial, replay, reactor,
-                                            std::move(sink), info, std::move(name));
-    if (source.starts_with("tcp:"))
-        return std::make_unique<Tcp_Input>(Port_Of(source.substr(4), source), reactor,
-                                           std::move(sink), source);
-    if (source.starts_with("udp:"))
-        return std::make_unique<Udp_Input>(Port_Of(source.substr(4), source), reactor,
-                                           std::move(sink), source);
-    if (source == "pty")
-        return Open_Pty(reactor, std::move(sink));
-    return Open_Serial(source, serial, reactor, std::move(sink));
+std::unique_ptr<Input> Open_Input(const Source& source, const Serial_Settings& serial,
+                                  const Replay& replay, Input_Context context) {
+    switch (source.kind) {
+    case Source::Kind::File:
+        return std::make_unique<File_Input>(source.path, serial, replay, std::move(context));
+    case Source::Kind::Tcp:
+    case Source::Kind::Udp:
+    case Source::Kind::Tcp_Client:
+        return Open_Network_Input(source, std::move(context));
+    case Source::Kind::Pty:
+        return std::make_unique<Pty_Input>(std::move(context));
+    default:
+        return std::make_unique<Serial_Input>(source.path, serial, std::move(context));
+    }
 }
 
 } // namespace vantorel::emu

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device_options.h"
 #include "reactor.h"
 
 #include <cstdint>
@@ -9,14 +10,16 @@
 #include <string>
 #include <string_view>
 
-// The NMEA sources of one channel: a log file replayed, a TCP or UDP port on
-// 127.0.0.1, a pseudo-terminal or a serial device. Each cuts its bytes into
-// lines and hands them on; a line too long to be a sentence is dropped at once.
+// The NMEA sources of one channel: a log file replayed, a TCP or UDP port, a
+// multiplexer connected to, a pseudo-terminal or a serial device. Each cuts
+// its bytes into lines and hands them on; a line too long to be a sentence is
+// dropped at once. A source that is lost and comes back is taken up again.
 namespace vantorel::emu {
 
 struct Line_Sink {
     std::function<void(std::string_view line)> line;
     std::function<void()> too_long;
+    std::function<void(std::uint64_t count)> dropped; // datagrams the kernel dropped
 };
 
 // The serial settings of a channel, as the image holds them.
@@ -31,6 +34,15 @@ struct Replay {
     bool fast = false;
 };
 
+// Where an input lives and reports: losses and returns go to info, once each,
+// after the channel's name.
+struct Input_Context {
+    Reactor& reactor;
+    Line_Sink sink;
+    std::FILE* info;
+    std::string name;
+};
+
 class Input {
 public:
     virtual ~Input() = default;
@@ -38,10 +50,9 @@ public:
     virtual std::string Describe() const = 0;
 };
 
-// Opens the source text of the command line. Throws std::runtime_error with a
-// message naming the source when it cannot be opened.
-std::unique_ptr<Input> Open_Input(const std::string& source, const Serial_Settings& serial,
-                                  const Replay& replay, Reactor& reactor, Line_Sink sink,
-                                  std::FILE* info, std::string name);
+// Opens a source. Throws std::runtime_error with a message naming the source
+// when it cannot be opened.
+std::unique_ptr<Input> Open_Input(const Source& source, const Serial_Settings& serial,
+                                  const Replay& replay, Input_Context context);
 
 } // namespace vantorel::emu

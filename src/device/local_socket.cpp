@@ -3,14 +3,13 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
-#include <netinet/in.h>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace vantorel::emu {
 
-int Local_Socket(int type, int port, const std::string& what) {
+int Bound_Socket(int type, in_addr address, int port, const std::string& what) {
     const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         throw std::runtime_error(what + ": " + std::strerror(errno));
@@ -19,9 +18,9 @@ int Local_Socket(int type, int port, const std::string& what) {
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<std::uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_addr = address;
     if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) < 0 ||
-        (type == SOCK_STREAM && ::listen(fd, 8) < 0)) {
+        (type == SOCK_STREAM && ::listen(fd, SOMAXCONN) < 0)) {
         const std::string message = what + ": " + std::strerror(errno);
         ::close(fd);
         throw std::runtime_error(message);
@@ -29,11 +28,21 @@ int Local_Socket(int type, int port, const std::string& what) {
     return fd;
 }
 
+int Local_Socket(int type, int port, const std::string& what) {
+    return Bound_Socket(type, in_addr{htonl(INADDR_LOOPBACK)}, port, what);
+}
+
 int Bound_Port(int fd) {
     sockaddr_in a{};
     socklen_t len = sizeof a;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
     return ntohs(a.sin_port);
+}
+
+std::string Address_Text(in_addr address) {
+    char text[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &address, text, sizeof text);
+    return text;
 }
 
 } // namespace vantorel::emu

@@ -1,14 +1,22 @@
 #pragma once
 
+#include <netinet/in.h>
 #include <string>
 
 namespace vantorel::emu {
 
-// A non-blocking IPv4 socket bound to 127.0.0.1:port (0: a free port), and
-// listening when it is a stream socket. Throws std::runtime_error naming what.
+// A non-blocking IPv4 socket bound to address:port (0: a free port), and
+// listening with a backlog fit for a burst of connects when it is a stream
+// socket. Throws std::runtime_error naming what.
+int Bound_Socket(int type, in_addr address, int port, const std::string& what);
+
+// The same on 127.0.0.1.
 int Local_Socket(int type, int port, const std::string& what);
 
 // The port a socket is bound to.
 int Bound_Port(int fd);
+
+// The dotted text of an IPv4 address.
+std::string Address_Text(in_addr address);
 
 } // namespace vantorel::emu

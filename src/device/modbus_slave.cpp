@@ -1,98 +1,192 @@
 #include "modbus_slave.h"
 
-#include <arpa/inet.h>
+#include "local_socket.h"
+#include "modbus_frame.h"
+
 #include <cerrno>
-#include <cstring>
-#include <modbus.h>
-#include <netinet/in.h>
-#include <stdexcept>
+#include <fcntl.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace vantorel::emu {
 namespace {
 
-bool Is_Write(int function) {
-    switch (function) {
-    case MODBUS_FC_WRITE_SINGLE_COIL:
-    case MODBUS_FC_WRITE_SINGLE_REGISTER:
-    case MODBUS_FC_WRITE_MULTIPLE_COILS:
-    case MODBUS_FC_WRITE_MULTIPLE_REGISTERS:
-    case MODBUS_FC_MASK_WRITE_REGISTER:
-    case MODBUS_FC_WRITE_AND_READ_REGISTERS:
-        return true;
-    default:
-        return false;
-    }
+// Replies held for one master; beyond it the slave stops reading its requests.
+constexpr std::size_t Queue_Limit = 8192;
+// Connections taken from the backlog in one turn, so that a burst of
+// connects does not hold up the masters already served.
+constexpr int Accept_Burst = 64;
+constexpr int Send_Buffer = 64 * 1024;
+constexpr auto Sweep_Period = std::chrono::milliseconds(500);
+
+int Spare_Descriptor() {
+    return ::open("/dev/null", O_RDONLY | O_CLOEXEC);
 }
 
 } // namespace
 
-Modbus_Slave::Modbus_Slave(const std::string& address, int port, Reactor& reactor)
-    : reactor_(reactor) {
-    ctx_ = modbus_new_tcp(address.c_str(), port);
-    map_ = modbus_mapping_new(0, 0, Register_Count, Register_Count);
-    if (!ctx_ || !map_)
-        throw std::runtime_error(std::string("Modbus TCP: ") + modbus_strerror(errno));
-    listen_ = modbus_tcp_listen(ctx_, 16);
-    if (listen_ < 0) {
-        const std::string message =
-            "Modbus TCP on " + address + ":" + std::to_string(port) + ": " + modbus_strerror(errno);
-        modbus_mapping_free(map_);
-        modbus_free(ctx_);
-        throw std::runtime_error(message);
-    }
-    // A request must come whole within a short time, so that one slow client
-    // cannot hold up the others.
-    modbus_set_byte_timeout(ctx_, 0, 200000);
+Modbus_Slave::Modbus_Slave(in_addr address, int port, const Slave_Limits& limits,
+                           int diagnostic_count, Diagnostics diagnostics, Reactor& reactor)
+    : reactor_(reactor), limits_(limits), diagnostics_(std::move(diagnostics)),
+      registers_(static_cast<std::size_t>(Register_Count + diagnostic_count)),
+      sweep_key_(reactor.New_Key()) {
+    listen_ = Bound_Socket(SOCK_STREAM, address, port,
+                           "Modbus TCP on " + Address_Text(address) + ":" + std::to_string(port));
+    spare_ = Spare_Descriptor();
     reactor_.Watch(listen_, [this] { Accept(); });
+    Sweep();
 }
 
 Modbus_Slave::~Modbus_Slave() {
+    while (!clients_.empty())
+        Close(clients_.begin());
+    reactor_.Cancel(sweep_key_);
     reactor_.Unwatch(listen_);
     ::close(listen_);
-    modbus_mapping_free(map_);
-    modbus_free(ctx_);
+    if (spare_ >= 0)
+        ::close(spare_);
 }
 
 int Modbus_Slave::Port() const {
-    sockaddr_in a{};
-    socklen_t len = sizeof a;
-    ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
-    return ntohs(a.sin_port);
+    return Bound_Port(listen_);
 }
 
 void Modbus_Slave::Update(const Data_Array& data, std::size_t from, std::size_t count) {
-    for (std::size_t r = from / 2; r < Register_Count && 2 * r < from + count; ++r) {
-        const auto v = static_cast<std::uint16_t>((data[2 * r] << 8) | data[2 * r + 1]);
-        map_->tab_registers[r] = v;
-        map_->tab_input_registers[r] = v;
-    }
+    for (std::size_t r = from / 2; r < Register_Count && 2 * r < from + count; ++r)
+        registers_[r] = static_cast<std::uint16_t>((data[2 * r] << 8) | data[2 * r + 1]);
 }
 
 void Modbus_Slave::Accept() {
-    int server = listen_;
-    const int fd = modbus_tcp_accept(ctx_, &server);
-    if (fd >= 0)
-        reactor_.Watch(fd, [this, fd] { Serve(fd); });
+    for (int i = 0; i < Accept_Burst; ++i) {
+        const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            // Out of descriptors the connection would stay in the backlog and
+            // wake the loop forever: give up the spare to take it and close it.
+            if ((errno == EMFILE || errno == ENFILE) && spare_ >= 0) {
+                ::close(spare_);
+                const int refused = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+                if (refused >= 0) {
+                    ::close(refused);
+                    ++counts_.refused;
+                }
+                spare_ = Spare_Descriptor();
+                continue;
+            }
+            return;
+        }
+        if (clients_.size() >= static_cast<std::size_t>(limits_.max_clients)) {
+            ::close(fd);
+            ++counts_.refused;
+            continue;
+        }
+        const int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        // Replies a master leaves unread pin little of the kernel's memory.
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &Send_Buffer, sizeof Send_Buffer);
+        // A master whose host vanished is found even with no idle time-out.
+        ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
+        ++counts_.accepted;
+        clients_.push_back({fd, {}, {}, Clock::now()});
+        const auto it = std::prev(clients_.end());
+        reactor_.Watch_Events(fd, POLLIN, [this, it](short revents) { On_Event(it, revents); });
+    }
 }
 
-void Modbus_Slave::Serve(int fd) {
-    std::uint8_t query[MODBUS_TCP_MAX_ADU_LENGTH];
-    modbus_set_socket(ctx_, fd);
-    const int rc = modbus_receive(ctx_, query);
-    if (rc < 0) {
-        reactor_.Unwatch(fd);
-        ::close(fd);
+void Modbus_Slave::On_Event(Client_It c, short revents) {
+    bool alive = !(revents & (POLLERR | POLLNVAL)) && Flush(*c);
+    if (alive && (revents & (POLLIN | POLLHUP)) && !c->full)
+        alive = Read(*c);
+    else if (alive)
+        alive = Answer(*c); // room in the queue again: the requests held back come next
+    if (alive && Flush(*c)) {
+        const bool full = c->out.size() >= Queue_Limit;
+        if (full && !c->full)
+            c->full_since = Clock::now();
+        c->full = full;
+        reactor_.Set_Events(
+            c->fd, static_cast<short>((full ? 0 : POLLIN) | (c->out.empty() ? 0 : POLLOUT)));
         return;
     }
-    if (rc == 0)
-        return;
-    const int function = query[modbus_get_header_length(ctx_)];
-    if (Is_Write(function))
-        modbus_reply_exception(ctx_, query, MODBUS_EXCEPTION_ILLEGAL_FUNCTION);
-    else
-        modbus_reply(ctx_, query, rc, map_);
+    Close(c);
+}
+
+bool Modbus_Slave::Read(Client& c) {
+    std::uint8_t buf[4096];
+    const ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
+    if (n == 0)
+        return false;
+    if (n < 0)
+        return errno == EAGAIN || errno == EINTR;
+    c.in.insert(c.in.end(), buf, buf + n);
+    return Answer(c);
+}
+
+bool Modbus_Slave::Answer(Client& c) {
+    std::size_t at = 0;
+    bool good = true;
+    while (c.out.size() < Queue_Limit) {
+        const std::span<const std::uint8_t> rest(c.in.data() + at, c.in.size() - at);
+        const Frame frame = Next_Frame(rest);
+        if (frame.state == Frame_State::Incomplete)
+            break;
+        if (frame.state == Frame_State::Bad) {
+            ++counts_.bad_frames;
+            good = false;
+            break;
+        }
+        const auto request = rest.first(frame.size);
+        if (Reads_Input_From(request, Register_Count))
+            diagnostics_(std::span(registers_).subspan(Register_Count));
+        Append_Reply(request, {std::span(registers_).first(Register_Count), std::span(registers_)},
+                     c.out);
+        c.last_request = Clock::now();
+        at += frame.size;
+    }
+    c.in.erase(c.in.begin(), c.in.begin() + static_cast<std::ptrdiff_t>(at));
+    return good;
+}
+
+bool Modbus_Slave::Flush(Client& c) {
+    std::size_t sent = 0;
+    while (sent < c.out.size()) {
+        const ssize_t n = ::send(c.fd, c.out.data() + sent, c.out.size() - sent, MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno != EAGAIN)
+                return false;
+            break;
+        }
+        sent += static_cast<std::size_t>(n);
+    }
+    c.out.erase(0, sent);
+    return true;
+}
+
+void Modbus_Slave::Close(Client_It c) {
+    reactor_.Unwatch(c->fd);
+    ::close(c->fd);
+    clients_.erase(c);
+}
+
+void Modbus_Slave::Sweep() {
+    const auto now = Clock::now();
+    for (auto it = clients_.begin(); it != clients_.end();) {
+        const auto c = it++;
+        if (c->full && now - c->full_since >= Stall_Limit) {
+            ++counts_.stalled;
+            Close(c);
+        } else if (!c->full && limits_.idle_timeout.count() > 0 &&
+                   now - c->last_request >= limits_.idle_timeout) {
+            ++counts_.idle_closed;
+            Close(c);
+        }
+    }
+    reactor_.At(sweep_key_, now + Sweep_Period, [this] { Sweep(); });
 }
 
 } // namespace vantorel::emu

@@ -1,19 +1,52 @@
 #include "reactor.h"
 
 #include <cerrno>
+#include <cstring>
 #include <poll.h>
 #include <stdexcept>
 #include <string>
-#include <vector>
+#include <unistd.h>
 
 namespace vantorel::emu {
 
+Reactor::Reactor() : epoll_(::epoll_create1(EPOLL_CLOEXEC)), ready_(64) {
+    if (epoll_ < 0)
+        throw std::runtime_error(std::string("epoll: ") + std::strerror(errno));
+}
+
+Reactor::~Reactor() {
+    ::close(epoll_);
+}
+
 void Reactor::Watch(int fd, std::function<void()> on_readable) {
-    watched_[fd] = std::move(on_readable);
+    Watch_Events(fd, POLLIN, [handler = std::move(on_readable)](short) { handler(); });
+}
+
+// The poll flags and the epoll flags have the same values on Linux.
+static_assert(POLLIN == EPOLLIN && POLLOUT == EPOLLOUT && POLLHUP == EPOLLHUP &&
+              POLLERR == EPOLLERR);
+
+void Reactor::Watch_Events(int fd, short events, std::function<void(short)> on_event) {
+    epoll_event e{};
+    e.events = static_cast<std::uint16_t>(events);
+    e.data.fd = fd;
+    const bool known = watched_.contains(fd);
+    ::epoll_ctl(epoll_, known ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, fd, &e);
+    watched_[fd] = std::move(on_event);
+}
+
+void Reactor::Set_Events(int fd, short events) {
+    if (!watched_.contains(fd))
+        return;
+    epoll_event e{};
+    e.events = static_cast<std::uint16_t>(events);
+    e.data.fd = fd;
+    ::epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &e);
 }
 
 void Reactor::Unwatch(int fd) {
-    watched_.erase(fd);
+    if (watched_.erase(fd))
+        ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
 }
 
 void Reactor::At(int key, Clock::time_point when, std::function<void()> on_due) {
@@ -21,7 +54,6 @@ void Reactor::At(int key, Clock::time_point when, std::function<void()> on_due) 
 }
 
 void Reactor::Run() {
-    std::vector<pollfd> fds;
     while (running_) {
         int timeout = -1;
         const auto now = Clock::now();
@@ -31,22 +63,17 @@ void Reactor::Run() {
             if (timeout < 0 || wait < timeout)
                 timeout = wait;
         }
-        fds.clear();
-        for (const auto& [fd, handler] : watched_)
-            fds.push_back({fd, POLLIN, 0});
-        const int n = poll(fds.data(), fds.size(), timeout);
+        const int n = ::epoll_wait(epoll_, ready_.data(), static_cast<int>(ready_.size()), timeout);
         if (n < 0 && errno != EINTR)
-            throw std::runtime_error("poll failed: " + std::to_string(errno));
-        for (const pollfd& p : fds) {
+            throw std::runtime_error(std::string("epoll failed: ") + std::strerror(errno));
+        for (int i = 0; i < n; ++i) {
             if (!running_)
                 return;
-            if (!(p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)))
-                continue;
-            const auto it = watched_.find(p.fd);
+            const auto it = watched_.find(ready_[static_cast<std::size_t>(i)].data.fd);
             if (it == watched_.end())
                 continue;
             const auto handler = it->second; // the handler may unwatch itself
-            handler();
+            handler(static_cast<short>(ready_[static_cast<std::size_t>(i)].events));
         }
         const auto due = Clock::now();
         for (auto it = timers_.begin(); running_ && it != timers_.end();) {

@@ -87,6 +87,8 @@ Program_Run Start_Program(const std::filesystem::path& program, std::string_view
     for (;;) {
         int status = 0;
         const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid && options.ended)
+            options.ended(status);
         if (done == pid || (done < 0 && errno != EINTR))
             return Program_Run::Ended;
         if (std::chrono::steady_clock::now() - start >= options.limit)

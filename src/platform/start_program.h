@@ -28,6 +28,9 @@ struct Run_Options {
     std::function<void()> idle;
     // "NAME=value" entries that the program gets on top of this program's environment.
     std::vector<std::string> environment;
+    // Told how the program ended (its wait status, as waitpid gives it), when
+    // it ended within the limit.
+    std::function<void(int wait_status)> ended;
 };
 
 // Start_Program with a pause of the caller's and an environment of its own.

@@ -23,7 +23,9 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <cstring>
 #include <filesystem>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -32,9 +34,16 @@ namespace vantorel::ui {
 namespace {
 
 constexpr int Client_Width = 449;
+constexpr int Check_Bar_Height = 6;
 // UI texts of the hand-over to the updater.
 constexpr int Text_Updater_Missing = 1071;
 constexpr int Text_Updater_Not_Started = 1072;
+constexpr int Text_Updater_Killed = 1551;
+constexpr int Text_Updater_Strange_Exit = 1552;
+// The updater's documented exit statuses: confirmed, failed, bad parameters,
+// read-back mismatch, written but the start not acknowledged. It shows each
+// outcome in its own window.
+constexpr int Last_Updater_Exit = 4;
 
 template <typename W> W* Named(W* widget, const QString& name) {
     widget->setObjectName(name);
@@ -52,7 +61,8 @@ QWidget* Panel(const char* name, QWidget* parent) {
 
 TFBoot::TFBoot(App_Context& ctx, QWidget* parent)
     : Step_Window(ctx, "TFBoot", parent), own_echo_(std::make_unique<Socket_Icmp_Echo>()),
-      echo_(own_echo_.get()), exe_folder_(Executable_Folder()) {
+      echo_(own_echo_.get()), exe_folder_(Executable_Folder()),
+      clock_now_(Steady_Ping_Clock().Now) {
     P_IP_Address = Panel("P_IP_Address", Body());
     L_IP_Address = Named(new QLabel, QStringLiteral("L_IP_Address"));
     P_IP_Address->layout()->addWidget(L_IP_Address);
@@ -114,13 +124,13 @@ TFBoot::TFBoot(App_Context& ctx, QWidget* parent)
     });
     connect(Btn_COM_List, &QPushButton::clicked, this, &TFBoot::update_ComPort);
 
-    // Shown while the device is being looked for.
+    // Shown while the device is being looked for: a strip along the top of
+    // the button band, outside its layout, so that no caption gives up width
+    // to it in any language.
     PB_Check = Named(new QProgressBar(P_Button), QStringLiteral("PB_Check"));
     PB_Check->setRange(0, 0);
     PB_Check->setTextVisible(false);
-    PB_Check->setFixedWidth(120);
     PB_Check->hide();
-    static_cast<QHBoxLayout*>(P_Button->layout())->insertWidget(0, PB_Check);
 
     Set_Client_Size(Client_Width, 69 + 40 + 2 * 44, Border::Fixed);
     Set_Lang();
@@ -228,9 +238,14 @@ void TFBoot::Btn_UpdateClick() {
 bool TFBoot::Check_Device(const std::string& ip) {
     busy_ = true;
     cancel_ = false;
+    // The emulator window would leave the check running unseen behind it.
     Btn_Update->setEnabled(false);
+    Btn_Try_Emulator->setEnabled(false);
+    PB_Check->setGeometry(0, 0, P_Button->width(), Check_Bar_Height);
     PB_Check->show();
+    PB_Check->raise();
     Ping_Clock clock = Steady_Ping_Clock();
+    clock.Now = clock_now_;
     // The window stays responsive while it waits for the device, so that
     // Cancel can stop the check.
     clock.Idle = [] {
@@ -241,6 +256,7 @@ bool TFBoot::Check_Device(const std::string& ip) {
     const bool reached = Send_Ping(*echo_, ip, ping_res, clock);
     PB_Check->hide();
     Btn_Update->setEnabled(true);
+    Btn_Try_Emulator->setEnabled(true);
     busy_ = false;
     if (cancel_)
         return false;
@@ -280,6 +296,8 @@ void TFBoot::Run_Updater() {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         QCoreApplication::processEvents();
     };
+    int status = 0;
+    options.ended = [&status](int wait_status) { status = wait_status; };
     Program_Run run = Program_Run::Not_Started;
     {
         const Input_Blocker blocker;
@@ -287,8 +305,20 @@ void TFBoot::Run_Updater() {
     }
     Btn_Update->setEnabled(true);
     busy_ = false;
-    if (run == Program_Run::Not_Started)
+    if (run == Program_Run::Not_Started) {
         Ctx.dialogs.Error(Format_Texts(Ctx.texts[Text_Updater_Not_Started], {updater->string()}));
+    } else if (run == Program_Run::Ended) {
+        // A crash leaves no window of the updater behind to say what happened.
+        if (WIFSIGNALED(status)) {
+            const char* name = sigabbrev_np(WTERMSIG(status));
+            Ctx.dialogs.Error(Format_Texts(
+                Ctx.texts[Text_Updater_Killed],
+                {name != nullptr ? std::string("SIG") + name : std::to_string(WTERMSIG(status))}));
+        } else if (WIFEXITED(status) && WEXITSTATUS(status) > Last_Updater_Exit) {
+            Ctx.dialogs.Error(Format_Texts(Ctx.texts[Text_Updater_Strange_Exit],
+                                           {std::to_string(WEXITSTATUS(status))}));
+        }
+    }
 }
 
 } // namespace vantorel::ui

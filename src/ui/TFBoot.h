@@ -4,7 +4,9 @@
 #include "ui/step_window.h"
 
 #include <array>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -40,6 +42,8 @@ public:
     // The folder beside the executable, where the updater is looked for after
     // the program folder. Tests point it elsewhere.
     void Set_Exe_Folder(std::filesystem::path folder) { exe_folder_ = std::move(folder); }
+    // The clock of the reachability check; tests run it faster.
+    void Set_Clock(std::function<std::chrono::milliseconds()> now) { clock_now_ = std::move(now); }
 
     // A reachability check or an updater run is under way; Execute is blocked.
     bool Busy() const { return busy_; }
@@ -60,6 +64,7 @@ private:
     std::unique_ptr<Icmp_Echo> own_echo_;
     Icmp_Echo* echo_;
     std::filesystem::path exe_folder_;
+    std::function<std::chrono::milliseconds()> clock_now_;
     bool busy_ = false;
     bool cancel_ = false;
 

@@ -1,11 +1,13 @@
 #include "ui/TFDiroruzuvFirmWare.h"
 
 #include "app/build_constants.h"
+#include "app/language_copies.h"
 #include "app/maker_web.h"
 #include "app/open_conf.h"
 #include "app/settings_file.h"
 #include "app/startup.h"
 #include "image/bank.h"
+#include "image/left_out.h"
 #include "nmea/catalogue.h"
 #include "platform/program_folder.h"
 #include "ui/TFAbout.h"
@@ -71,6 +73,8 @@ TFDiroruzuvFirmWare::TFDiroruzuvFirmWare(App_Context& ctx, const std::filesystem
     L_SW_Desc->setText(To_Q(Ctx.ws.SW_Desc));
     if (!lang_error.empty())
         Ctx.dialogs.Error(lang_error);
+    if (!Ctx.ws.Newer_Languages.empty())
+        Ctx.dialogs.Warning(Newer_Languages_Text(Ctx.texts, Ctx.ws.Newer_Languages));
     Set_Lang();
     Ctx.clipboard = Row_Clipboard{};
     NMEA0183_Map();
@@ -283,9 +287,14 @@ void TFDiroruzuvFirmWare::PROFINET_XML() {
 
 void TFDiroruzuvFirmWare::Update_Device() {
     // A stale image must not reach the device: without a fresh one the
-    // update window stays closed.
+    // update window stays closed. Nor does one that leaves out rules the user
+    // enabled, unless the user says so.
     try {
-        Save_Bank(Ctx.ws, Compile_Bank(Ctx.ws).image);
+        const Bank_Result bank = Compile_Bank(Ctx.ws);
+        if (const std::string question = Send_Question(Ctx.texts, bank);
+            !question.empty() && !Ctx.dialogs.Confirm_Loss(question))
+            return;
+        Save_Bank(Ctx.ws, bank.image);
     } catch (const File_Error& e) {
         Ctx.dialogs.Error(e.what());
         return;

@@ -62,6 +62,8 @@ void TFNMEA_0183_Set_Access::Form_Show() {
     table_.Enable_Index_Cell();
     Do_Copy_Listener = false;
     sga->Refresh();
+    if (const std::string warning = table_.Over_Table_Warning(Ctx.texts); !warning.empty())
+        Ctx.dialogs.Warning(warning);
 }
 
 void TFNMEA_0183_Set_Access::sgaComboChange(int row, int col) {
@@ -77,6 +79,9 @@ void TFNMEA_0183_Set_Access::Btn_OKClick() {
         Ctx.dialogs.Error(error);
         return;
     }
+    if (const std::string question = table_.Fewer_Rules_Question(Ctx.texts);
+        !question.empty() && !Ctx.dialogs.Confirm_Loss(question))
+        return;
     if (File_Step(Ctx, [this] { table_.Save(Ctx.ws.File_NMEA_Access); }))
         accept();
 }

@@ -103,7 +103,15 @@ void TFNMEA_0183_Set_Access2::Btn_OKClick() {
         return;
     }
     if (const std::string question = table_.Fewer_Rules_Question(Ctx.texts);
-        !question.empty() && !Ctx.dialogs.Confirm(question))
+        !question.empty() && !Ctx.dialogs.Confirm_Loss(question))
+        return;
+    // The communication settings as the image will read them, at this moment.
+    std::string question;
+    if (!File_Step(Ctx, [this, &question] {
+            question = table_.Save_Question(Ctx.texts, Read_ParGen(Ctx.ws.File_ParGen));
+        }))
+        return;
+    if (!question.empty() && !Ctx.dialogs.Confirm_Loss(question))
         return;
     // Overlaps stay allowed: a user may mean them.
     if (const std::string question = Overlap_Question(Ctx.texts, table_);

@@ -1,6 +1,8 @@
 #include "ui/TFTry_Emulator.h"
 
+#include "convert/register_map.h"
 #include "image/bank.h"
+#include "image/left_out.h"
 #include "nmea/catalogue.h"
 #include "ui/dialog_service.h"
 #include "ui/grid/table_window.h"
@@ -14,9 +16,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <modbus.h>
 
 namespace vantorel::ui {
 
@@ -111,7 +113,7 @@ QVariant Emulator_Rules_Model::headerData(int section, Qt::Orientation orientati
 
 TFTry_Emulator::TFTry_Emulator(App_Context& ctx, QWidget* parent)
     : Step_Window(ctx, "TFTry_Emulator", parent), process_(new QProcess(this)),
-      poll_timer_(new QTimer(this)) {
+      poll_timer_(new QTimer(this)), socket_(new QTcpSocket(this)) {
     auto* column = new QVBoxLayout(Body());
     auto* row = new QHBoxLayout;
     L_Log = new QLabel;
@@ -125,6 +127,13 @@ TFTry_Emulator::TFTry_Emulator(App_Context& ctx, QWidget* parent)
     row->addWidget(E_Log, 1);
     row->addWidget(Btn_Browse);
     column->addLayout(row);
+    // The rules the image leaves out, above the rules it converts.
+    L_Left_Out = new QLabel;
+    L_Left_Out->setObjectName(QStringLiteral("L_Left_Out"));
+    L_Left_Out->setWordWrap(true);
+    L_Left_Out->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    L_Left_Out->hide();
+    column->addWidget(L_Left_Out);
     TV_Rules = new QTableView;
     TV_Rules->setObjectName(QStringLiteral("TV_Rules"));
     TV_Rules->setModel(&model_);
@@ -155,6 +164,18 @@ TFTry_Emulator::TFTry_Emulator(App_Context& ctx, QWidget* parent)
         poll_timer_->stop();
     });
     connect(poll_timer_, &QTimer::timeout, this, &TFTry_Emulator::Poll);
+    connect(socket_, &QTcpSocket::connected, this, [this] {
+        L_Status->setText(To_Q(Format_Numbers(Ctx.texts[Text_Reading], {socket_->peerPort()})));
+        poll_timer_->start(250);
+        Poll();
+    });
+    connect(socket_, &QTcpSocket::readyRead, this, &TFTry_Emulator::Read_Reply);
+    connect(socket_, &QTcpSocket::errorOccurred, this, [this] {
+        if (poll_timer_->isActive())
+            Read_Failed(socket_->errorString());
+        else
+            L_Status->setText(Ctx.Text(Text_No_Answer));
+    });
     Set_Client_Size(760, 480, Border::Resizable);
     Set_Lang();
 }
@@ -215,6 +236,9 @@ void TFTry_Emulator::Btn_StartClick() {
             Save_Bank(Ctx.ws, bank.image);
         }))
         return;
+    const std::string left_out = Left_Out_Report(Ctx.texts, bank);
+    L_Left_Out->setText(To_Q(left_out).trimmed());
+    L_Left_Out->setVisible(!left_out.empty());
     model_.Reset(std::make_unique<emu::Rule_Monitor>(emu::Converter(bank.image).Rules()));
     QStringList args{QString::fromStdString(Bank_File(Ctx.ws).string())};
     const std::uint8_t mask = bank.image[bank::Channel_Mask];
@@ -236,58 +260,72 @@ void TFTry_Emulator::Btn_StartClick() {
 
 void TFTry_Emulator::Read_Output() {
     output_ += QString::fromUtf8(process_->readAllStandardOutput());
-    if (modbus_)
+    if (socket_->state() != QAbstractSocket::UnconnectedState)
         return;
     static const QRegularExpression port_line(QStringLiteral(R"(Modbus TCP: 127\.0\.0\.1:(\d+))"));
     const auto match = port_line.match(output_);
-    if (!match.hasMatch())
-        return;
-    const int port = match.captured(1).toInt();
-    modbus_ = modbus_new_tcp("127.0.0.1", port);
-    if (modbus_ && modbus_connect(modbus_) != 0) {
-        modbus_free(modbus_);
-        modbus_ = nullptr;
-    }
-    if (!modbus_) {
-        L_Status->setText(Ctx.Text(Text_No_Answer));
-        return;
-    }
-    modbus_set_response_timeout(modbus_, 0, 500000);
-    L_Status->setText(To_Q(Format_Numbers(Ctx.texts[Text_Reading], {port})));
-    poll_timer_->start(250);
-    Poll();
+    if (match.hasMatch())
+        socket_->connectToHost(QStringLiteral("127.0.0.1"),
+                               static_cast<quint16>(match.captured(1).toUInt()));
 }
 
 void TFTry_Emulator::Poll() {
-    if (!modbus_)
+    if (reading_round_ || socket_->state() != QAbstractSocket::ConnectedState)
         return;
-    emu::Data_Array data{};
-    constexpr int Chunk = 125; // registers in one read request at most
-    for (int first = 0; first < static_cast<int>(emu::Data_Size / 2); first += Chunk) {
-        std::uint16_t regs[Chunk];
-        const int count = std::min<int>(Chunk, static_cast<int>(emu::Data_Size / 2) - first);
-        if (modbus_read_registers(modbus_, first, count, regs) != count) {
-            L_Status->setText(
-                To_Q(Format_Texts(Ctx.texts[Text_Read_Failed], {modbus_strerror(errno)})));
+    reading_round_ = true;
+    next_register_ = 0;
+    Send_Read();
+}
+
+void TFTry_Emulator::Send_Read() {
+    const auto count = std::min(emu::Max_Read_Registers, emu::Data_Registers - next_register_);
+    const auto request =
+        emu::Read_Registers_Request(++transaction_, static_cast<std::uint16_t>(next_register_),
+                                    static_cast<std::uint16_t>(count));
+    socket_->write(reinterpret_cast<const char*>(request.data()),
+                   static_cast<qint64>(request.size()));
+}
+
+void TFTry_Emulator::Read_Reply() {
+    received_ += socket_->readAll();
+    for (;;) {
+        const auto reply = emu::Parse_Read_Reply(
+            std::span(reinterpret_cast<const std::uint8_t*>(received_.constData()),
+                      static_cast<std::size_t>(received_.size())));
+        using Status = emu::Read_Reply::Status;
+        if (reply.status == Status::Incomplete)
             return;
-        }
-        for (int i = 0; i < count; ++i) {
-            data[static_cast<std::size_t>(2 * (first + i))] =
-                static_cast<std::uint8_t>(regs[i] >> 8);
-            data[static_cast<std::size_t>(2 * (first + i) + 1)] =
-                static_cast<std::uint8_t>(regs[i] & 0xFF);
+        if (reply.status == Status::Malformed)
+            return Read_Failed(QStringLiteral("malformed reply"));
+        received_.remove(0, static_cast<qsizetype>(reply.frame_size));
+        if (reply.status == Status::Exception)
+            return Read_Failed(QStringLiteral("exception %1").arg(reply.exception));
+        const auto expected =
+            std::min(emu::Max_Read_Registers, emu::Data_Registers - next_register_);
+        if (reply.transaction != transaction_ || reply.registers.size() != expected)
+            return Read_Failed(QStringLiteral("unexpected reply"));
+        for (const std::uint16_t value : reply.registers)
+            emu::Put_Register(reading_, next_register_++, value);
+        if (next_register_ < emu::Data_Registers) {
+            Send_Read();
+        } else {
+            reading_round_ = false;
+            model_.Update(reading_);
         }
     }
-    model_.Update(data);
+}
+
+void TFTry_Emulator::Read_Failed(const QString& why) {
+    poll_timer_->stop();
+    socket_->abort();
+    L_Status->setText(To_Q(Format_Texts(Ctx.texts[Text_Read_Failed], {From_Q(why)})));
 }
 
 void TFTry_Emulator::Stop() {
     poll_timer_->stop();
-    if (modbus_) {
-        modbus_close(modbus_);
-        modbus_free(modbus_);
-        modbus_ = nullptr;
-    }
+    socket_->abort();
+    received_.clear();
+    reading_round_ = false;
     if (process_->state() != QProcess::NotRunning) {
         process_->terminate();
         if (!process_->waitForFinished(3000))

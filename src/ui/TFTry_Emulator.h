@@ -13,8 +13,8 @@ class QLineEdit;
 class QProcess;
 class QPushButton;
 class QTableView;
+class QTcpSocket;
 class QTimer;
-typedef struct _modbus modbus_t;
 
 namespace vantorel::ui {
 
@@ -65,10 +65,14 @@ private:
     void Stop();
     void Read_Output();
     void Poll();
+    void Send_Read();
+    void Read_Reply();
+    void Read_Failed(const QString& why);
 
     QLabel* L_Log;
     QLineEdit* E_Log;
     QPushButton* Btn_Browse;
+    QLabel* L_Left_Out;
     QLabel* L_Status;
     QTableView* TV_Rules;
     QPushButton* Btn_Start;
@@ -78,7 +82,14 @@ private:
     QProcess* process_;
     QTimer* poll_timer_;
     QString output_;
-    modbus_t* modbus_ = nullptr;
+    // The master's side: one round of read requests over the data array at a
+    // time, each answered before the next is sent.
+    QTcpSocket* socket_;
+    QByteArray received_;
+    emu::Data_Array reading_{};
+    std::size_t next_register_ = 0;
+    std::uint16_t transaction_ = 0;
+    bool reading_round_ = false;
 };
 
 } // namespace vantorel::ui

@@ -29,9 +29,16 @@ bool Dialog_Service::Confirm(const std::string& text) {
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool Dialog_Service::Confirm_Loss(const std::string& text) {
+    return QMessageBox::question(Parent(), QApplication::applicationDisplayName(), To_Q(text),
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
 Answer Dialog_Service::Yes_No_Cancel(const std::string& text) {
     switch (QMessageBox::question(Parent(), QApplication::applicationDisplayName(), To_Q(text),
-                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                  QMessageBox::No)) {
     case QMessageBox::Yes:
         return Answer::Yes;
     case QMessageBox::No:

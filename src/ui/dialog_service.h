@@ -22,9 +22,10 @@ public:
     void Error(const std::string& text) override;
     // A confirmation box with Yes and No; true for Yes.
     bool Confirm(const std::string& text) override;
+    bool Confirm_Loss(const std::string& text) override;
     // A warning box with one OK button.
     virtual void Warning(const std::string& text);
-    // A box with Yes, No and Cancel.
+    // A box with Yes, No and Cancel; Enter gives No.
     virtual Answer Yes_No_Cancel(const std::string& text);
     // A save-file dialog opening in folder with file_name proposed. filter is
     // in Qt's form, e.g. "CSV (MS-DOS) (*.csv)". The caller asks about

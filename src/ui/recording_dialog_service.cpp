@@ -23,8 +23,13 @@ bool Recording_Dialog_Service::Confirm(const std::string& text) {
     return Next_Answer() == Answer::Yes;
 }
 
+bool Recording_Dialog_Service::Confirm_Loss(const std::string& text) {
+    boxes_.push_back({Box_Kind::Confirm, text, {}, {}, {}, true});
+    return Next_Answer() == Answer::Yes;
+}
+
 Answer Recording_Dialog_Service::Yes_No_Cancel(const std::string& text) {
-    boxes_.push_back({Box_Kind::Yes_No_Cancel, text});
+    boxes_.push_back({Box_Kind::Yes_No_Cancel, text, {}, {}, {}, true});
     return Next_Answer();
 }
 

@@ -20,6 +20,7 @@ struct Box {
     std::filesystem::path Folder = {};
     std::string Filter = {};
     std::string File_Name = {};
+    bool Default_No = false; // Enter answers No (a question that guards a loss)
 };
 
 // The dialog service of tests: records every box instead of showing it and
@@ -28,6 +29,7 @@ class Recording_Dialog_Service : public Dialog_Service {
 public:
     void Error(const std::string& text) override;
     bool Confirm(const std::string& text) override;
+    bool Confirm_Loss(const std::string& text) override;
     void Warning(const std::string& text) override;
     Answer Yes_No_Cancel(const std::string& text) override;
     std::optional<std::filesystem::path> Save_File_Name(const std::string& title,

@@ -1,5 +1,6 @@
 // Ethernet_Update: sends the files named in Ethernet_Update.xml to the device
 // over the boot protocol, in a window or, with --console, as lines on stdout.
+#include "app/build_constants.h"
 #include "updater/update_run.h"
 #include "updater/update_window.h"
 
@@ -16,7 +17,8 @@ namespace {
 constexpr const char* Usage = "usage: Ethernet_Update [--param FILE] [--console]\n"
                               "  --param FILE  the parameter file (default: Ethernet_Update.xml\n"
                               "                in VANTOREL_HOME, else beside the program)\n"
-                              "  --console     progress lines on standard output, no window\n";
+                              "  --console     progress lines on standard output, no window\n"
+                              "  --version     the program's version\n";
 
 // Progress as lines: one per phase, and one per tenth of the bytes.
 class Console_Progress {
@@ -95,6 +97,9 @@ int main(int argc, char** argv) {
             param = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
             std::cout << Usage;
+            return 0;
+        } else if (arg == "--version") {
+            std::cout << "Ethernet_Update " << build::SW_Version << '\n';
             return 0;
         } else {
             std::cerr << "Ethernet_Update: unknown argument " << arg << "\n" << Usage;

@@ -45,6 +45,7 @@ std::string Operation_Line(const Job& job, std::size_t index) {
 
 Run_Outcome Run_Job(const Job& job, const Run_Events& events,
                     const boot::Transfer_Options& options) {
+    bool run_unacknowledged = false;
     for (std::size_t i = 0; i < job.operations.size(); ++i) {
         const Operation& op = job.operations[i];
         if (events.started)
@@ -69,7 +70,8 @@ Run_Outcome Run_Job(const Job& job, const Run_Events& events,
         }
         if (events.ended)
             events.ended(i, r);
-        if (!r.Confirmed()) {
+        run_unacknowledged = run_unacknowledged || !r.Confirmed();
+        if (!r.Written()) {
             std::string reason = r.Text();
             if (!r.answered && r.outcome == boot::Transfer_Result::Outcome::No_Answer)
                 reason = "the device at " + op.ip + " does not answer";
@@ -83,10 +85,14 @@ Run_Outcome Run_Job(const Job& job, const Run_Events& events,
     std::size_t read_back = 0;
     for (const Operation& op : job.operations)
         read_back += op.read_back ? 1 : 0;
-    return {Exit_Confirmed, "Update complete: " + std::to_string(job.operations.size()) +
-                                (job.operations.size() == 1 ? " file" : " files") +
-                                " written and confirmed by the device" +
-                                (read_back > 0 ? ", every byte read back equal" : "")};
+    const std::string files = std::to_string(job.operations.size()) +
+                              (job.operations.size() == 1 ? " file" : " files") +
+                              " written and confirmed by the device" +
+                              (read_back > 0 ? ", every byte read back equal" : "");
+    if (run_unacknowledged)
+        return {Exit_Run_Unacknowledged,
+                "Update written: " + files + "; the device did not acknowledge the start"};
+    return {Exit_Confirmed, "Update complete: " + files};
 }
 
 } // namespace vantorel::updater

@@ -13,6 +13,9 @@ inline constexpr int Exit_Confirmed = 0;      // every byte of every file confir
 inline constexpr int Exit_Failed = 1;         // refused, no answer, or the network failed
 inline constexpr int Exit_Bad_Parameters = 2; // bad command line or parameter file: nothing sent
 inline constexpr int Exit_Read_Back = 3;      // the data read back differs from the file
+// Every file written and confirmed (and read back when asked), but the device
+// did not acknowledge the start of its application.
+inline constexpr int Exit_Run_Unacknowledged = 4;
 
 // What the run tells its window or console as it goes. Every member may be empty.
 struct Run_Events {

@@ -82,7 +82,7 @@ void Update_Window::Start() {
             this, [this, line] { L_Result->setText(QString::fromStdString(line)); });
     };
     events.ended = [this](std::size_t i, const boot::Transfer_Result& r) {
-        if (r.Confirmed())
+        if (r.Written())
             QMetaObject::invokeMethod(this, [this, i] { bars_[i]->setValue(100); });
     };
     worker_ = std::thread([this, events] {
@@ -96,8 +96,11 @@ void Update_Window::Finished(const Run_Outcome& outcome) {
     exit_code_ = outcome.exit_code;
     L_Phase->clear();
     L_Result->setText(QString::fromStdString(outcome.summary));
+    // Written but not started is neither a success nor a failure.
     L_Result->setStyleSheet(outcome.exit_code == Exit_Confirmed
                                 ? QStringLiteral("font-weight: bold; color: rgb(0, 128, 0);")
+                            : outcome.exit_code == Exit_Run_Unacknowledged
+                                ? QStringLiteral("font-weight: bold; color: rgb(176, 96, 0);")
                                 : QStringLiteral("font-weight: bold; color: rgb(192, 0, 0);"));
     Btn_Close->setEnabled(true);
     Btn_Close->setFocus();

@@ -74,32 +74,46 @@ TEST(Boot_Message, EveryTypeRoundTripsAsRequestAndReply) {
     EXPECT_EQ(back.protection, 0x5A3u);
     EXPECT_EQ(back.bank_type, 2);
 
-    for (const bool reply : {false, true}) {
-        for (const Type type : {Type::Start, Type::Data, Type::End, Type::Read, Type::Run}) {
-            Message m;
-            m.type = type;
-            m.reply = reply;
-            m.session = 7;
-            m.status = reply ? Status::Too_Big : Status::Ok;
-            if (type == Type::Data || (type == Type::Read && reply)) {
-                m.offset = 1024;
-                m.data = chunk;
-                m.crc = Crc32(chunk);
+    for (const std::uint8_t version : {Oldest_Version, Protocol_Version}) {
+        for (const bool reply : {false, true}) {
+            for (const Type type : {Type::Start, Type::Data, Type::End, Type::Read, Type::Run}) {
+                Message m;
+                m.version = version;
+                m.type = type;
+                m.reply = reply;
+                m.session = 7;
+                m.status = reply ? Status::Store_Failed : Status::Ok;
+                m.reason = reply && version >= 2 ? Reason::Too_Big : Reason::None;
+                if (type == Type::Start && reply) {
+                    m.length = 512;
+                    m.window = version >= 2 ? 16 : 0;
+                }
+                if (type == Type::Data || (type == Type::Read && reply)) {
+                    m.offset = 1024;
+                    m.data = chunk;
+                    m.crc = Crc32(chunk);
+                    if (!reply) // a Data reply names its offset alone
+                        m.length = static_cast<std::uint16_t>(chunk.size());
+                }
+                if (type == Type::Read) {
+                    m.offset = 2048;
+                    m.length = reply ? static_cast<std::uint16_t>(chunk.size()) : 100;
+                }
+                if (type == Type::End && !reply) {
+                    m.flags = End_Flag_Write_CSS;
+                    m.address = 0x50100;
+                    m.command = 0xC5;
+                }
+                const Message b = Round_Trip(m);
+                EXPECT_EQ(b.version, version);
+                EXPECT_EQ(b.type, type);
+                EXPECT_EQ(b.reply, reply);
+                EXPECT_EQ(b.status, m.status);
+                EXPECT_EQ(b.reason, m.reason);
+                EXPECT_EQ(b.offset, m.offset);
+                EXPECT_EQ(b.length, m.length);
+                EXPECT_EQ(b.window, m.window);
             }
-            if (type == Type::Read) {
-                m.offset = 2048;
-                m.length = reply ? 4 : 100;
-            }
-            if (type == Type::End && !reply) {
-                m.flags = End_Flag_Write_CSS;
-                m.address = 0x50100;
-                m.command = 0xC5;
-            }
-            const Message b = Round_Trip(m);
-            EXPECT_EQ(b.type, type);
-            EXPECT_EQ(b.reply, reply);
-            EXPECT_EQ(b.status, m.status);
-            EXPECT_EQ(b.offset, m.offset);
         }
     }
 }
@@ -123,10 +137,17 @@ INSTANTIATE_TEST_SUITE_P(
         Bad_Datagram{"Empty", {}, Decode_Result::Foreign},
         Bad_Datagram{"ShortHeader", {'V', 'B', 1, 5, 0}, Decode_Result::Foreign},
         Bad_Datagram{"OtherMagic", {'X', 'B', 1, 5, 0, 0}, Decode_Result::Foreign},
-        Bad_Datagram{"OtherVersion", {'V', 'B', 2, 5, 1, 0}, Decode_Result::Bad_Version},
+        Bad_Datagram{"NewerVersion", {'V', 'B', 3, 5, 1, 0}, Decode_Result::Bad_Version},
+        Bad_Datagram{"VersionZero", {'V', 'B', 0, 5, 1, 0}, Decode_Result::Bad_Version},
         Bad_Datagram{"UnknownType", {'V', 'B', 1, 9, 1, 0}, Decode_Result::Malformed},
         Bad_Datagram{
             "ReplyToUnknownTypeIsItsStatus", {'V', 'B', 1, 0x89, 1, 0, 8}, Decode_Result::Ok},
+        Bad_Datagram{"ReplyToUnknownTypeIsItsStatusAndReason",
+                     {'V', 'B', 2, 0x89, 1, 0, 8, 0},
+                     Decode_Result::Ok},
+        Bad_Datagram{"StartReplyOfVersion2WithoutWindow",
+                     {'V', 'B', 2, 0x81, 1, 0, 0, 0, 0, 4},
+                     Decode_Result::Malformed},
         Bad_Datagram{"RunWithExtraByte", {'V', 'B', 1, 5, 1, 0, 0}, Decode_Result::Malformed},
         Bad_Datagram{"StartTruncated", {'V', 'B', 1, 1, 1, 0, 2, 0, 0}, Decode_Result::Malformed},
         Bad_Datagram{"DataWithoutBytes",

@@ -74,6 +74,7 @@ TEST_F(Receiver_Test, ChunksInAnyOrderWithRepeatsMakeTheFileThatIsKeptAndReadBac
     const Message started = Ask(Start());
     EXPECT_EQ(started.status, Status::Ok);
     EXPECT_EQ(started.length, Max_Chunk);
+    EXPECT_EQ(started.window, Default_Window);
     for (const std::uint32_t offset : {2048u, 0u, 1024u, 0u})
         EXPECT_EQ(Ask(Data(offset, std::min<std::uint32_t>(1024, 3000 - offset))).status,
                   Status::Ok);
@@ -165,7 +166,7 @@ TEST_F(Receiver_Test, ANewStartReplacesTheSession) {
 TEST_F(Receiver_Test, OtherVersionsAndUnknownTypesAreAnsweredRepliesAndStrangersAreNot) {
     std::vector<std::uint8_t> datagram;
     Encode(Start(), datagram);
-    datagram[2] = 2;
+    datagram[2] = Protocol_Version + 1;
     auto replies = receiver.Handle(datagram);
     ASSERT_EQ(replies.size(), 1u);
     Message reply;
@@ -183,6 +184,71 @@ TEST_F(Receiver_Test, OtherVersionsAndUnknownTypesAreAnsweredRepliesAndStrangers
     EXPECT_TRUE(receiver.Handle(datagram).empty());
     const std::uint8_t noise[] = {'G', 'E', 'T', ' ', '/', ' '};
     EXPECT_TRUE(receiver.Handle(noise).empty());
+}
+
+// Each request is answered in its own version: an older sender still reads
+// the replies, and a device that speaks only version 1 says so in its own.
+TEST_F(Receiver_Test, RepliesFollowTheRequestsVersion) {
+    Message old_start = Start();
+    old_start.version = 1;
+    const Message old_reply = Ask(old_start);
+    EXPECT_EQ(old_reply.version, 1);
+    EXPECT_EQ(old_reply.status, Status::Ok);
+    EXPECT_EQ(old_reply.window, 0); // version 1 has none
+    EXPECT_EQ(last_reply.size(), Header_Size + 1 + 2);
+
+    Memory_Store old_store{Protection};
+    Receiver old_device{old_store, {.version = 1}};
+    std::vector<std::uint8_t> datagram;
+    Encode(Start(), datagram);
+    const auto replies = old_device.Handle(datagram);
+    ASSERT_EQ(replies.size(), 1u);
+    Message reply;
+    ASSERT_EQ(Decode(replies[0], reply), Decode_Result::Ok);
+    EXPECT_EQ(reply.version, 1);
+    EXPECT_EQ(reply.status, Status::Unsupported_Version);
+}
+
+// Refusals carry their reason, and every refused Start and End is told to
+// the device's listener.
+TEST_F(Receiver_Test, RefusalsCarryTheirReasonAndAreTold) {
+    std::vector<std::pair<Type, Status>> told;
+    receiver.Set_Refusal_Listener([&](const Message& request, const Message& r) {
+        told.emplace_back(request.type, r.status);
+    });
+    struct Case {
+        Message request;
+        Status status;
+        Reason reason;
+    };
+    for (const Case& c :
+         {Case{Start(2, 0x68000, 0x123), Status::Wrong_Protection, Reason::Protection},
+          Case{Start(2, 0x1000), Status::Bad_Address, Reason::Bad_Address},
+          Case{Start(3), Status::Bad_Address, Reason::Bad_Address}}) {
+        const Message reply = Ask(c.request);
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_EQ(reply.reason, c.reason);
+    }
+    ASSERT_EQ(Ask(Start()).status, Status::Ok);
+    const Message incomplete = Ask(Simple(Type::End));
+    EXPECT_EQ(incomplete.status, Status::Incomplete);
+    EXPECT_EQ(incomplete.reason, Reason::Incomplete);
+    EXPECT_EQ(Ask(Data(0, 1024)).reason, Reason::None);
+    EXPECT_EQ(told.size(), 4u);
+    EXPECT_EQ(told.back(), std::pair(Type::End, Status::Incomplete));
+}
+
+// As a boot loader that jumps into its application: Run is answered once,
+// then nothing is.
+TEST_F(Receiver_Test, DeviceThatLeavesAfterRunAnswersNothingMore) {
+    Receiver leaving{store, {.leave_after_run = true}};
+    std::vector<std::uint8_t> datagram;
+    Encode(Simple(Type::Run), datagram);
+    EXPECT_EQ(leaving.Handle(datagram).size(), 1u);
+    EXPECT_TRUE(leaving.Handle(datagram).empty());
+    Encode(Start(), datagram);
+    EXPECT_TRUE(leaving.Handle(datagram).empty());
+    EXPECT_EQ(store.Runs(), 1);
 }
 
 } // namespace

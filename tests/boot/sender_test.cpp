@@ -1,74 +1,26 @@
-// The sender against a receiver over an in-memory link that loses, damages or
-// swallows datagrams.
+// The sender against a receiver over a simulated link that loses, duplicates,
+// reorders, damages or swallows datagrams.
 #include "boot/crc32.h"
-#include "boot/receiver.h"
-#include "boot/sender.h"
+#include "simulated_link.h"
 
-#include <deque>
 #include <gtest/gtest.h>
 #include <random>
-#include <thread>
 
 namespace vantorel::boot {
 namespace {
 
 using namespace std::chrono_literals;
-
-class Memory_Link : public Datagram_Link {
-public:
-    explicit Memory_Link(Receiver& receiver) : receiver_(receiver) {}
-
-    double loss = 0;     // of each datagram, either way
-    bool silent = false; // the device never answers
-    int damage_data = 0; // Data requests to damage on the way
-    std::uint32_t seed = 1;
-    int sent = 0;
-
-    bool Send(std::span<const std::uint8_t> datagram) override {
-        ++sent;
-        if (silent || Lost())
-            return true;
-        std::vector<std::uint8_t> bytes(datagram.begin(), datagram.end());
-        if (damage_data > 0 && bytes.size() > 20 &&
-            bytes[3] == static_cast<std::uint8_t>(Type::Data)) {
-            --damage_data;
-            bytes.back() ^= 0x55;
-        }
-        for (auto& reply : receiver_.Handle(bytes))
-            if (!Lost())
-                queue_.push_back(std::move(reply));
-        return true;
-    }
-
-    std::size_t Receive(std::span<std::uint8_t> buffer,
-                        std::chrono::milliseconds timeout) override {
-        if (queue_.empty()) {
-            std::this_thread::sleep_for(timeout); // nothing else can come
-            return 0;
-        }
-        const auto reply = std::move(queue_.front());
-        queue_.pop_front();
-        std::copy(reply.begin(), reply.end(), buffer.begin());
-        return reply.size();
-    }
-
-private:
-    bool Lost() { return loss > 0 && std::uniform_real_distribution<>(0, 1)(rng_) < loss; }
-
-    Receiver& receiver_;
-    std::deque<std::vector<std::uint8_t>> queue_;
-    std::mt19937 rng_{seed};
-};
+using test::Simulated_Link;
 
 // A device that keeps the file with one byte changed.
 class Faulty_Store : public Memory_Store {
 public:
     using Memory_Store::Memory_Store;
-    Status Apply(const Session_Info& info, std::span<const std::uint8_t> file,
-                 const Css_Write& css) override {
-        const Status s = Memory_Store::Apply(info, file, css);
+    Verdict Apply(const Session_Info& info, std::span<const std::uint8_t> file,
+                  const Css_Write& css) override {
+        const Verdict v = Memory_Store::Apply(info, file, css);
         Target(info)[1234] ^= 0x01;
-        return s;
+        return v;
     }
 };
 
@@ -76,11 +28,9 @@ class Sender_Test : public ::testing::Test {
 protected:
     Memory_Store store{0x5A3};
     Receiver receiver{store};
-    Memory_Link link{receiver};
+    Simulated_Link link{receiver, {}};
     Transfer_Options options;
     std::vector<std::uint8_t> firmware = Firmware();
-
-    Sender_Test() { options.timeout = 20ms; }
 
     static std::vector<std::uint8_t> Firmware() {
         std::vector<std::uint8_t> v(512 * 1024);
@@ -127,22 +77,9 @@ TEST_F(Sender_Test, CleanTransferIsConfirmedAndReportsProgressToTheEnd) {
     EXPECT_LT(link.sent, 1100);
 }
 
-TEST_F(Sender_Test, TenPercentLossBothWaysStillCompletesAndVerifies) {
-    for (const std::uint32_t seed : {1u, 2u, 3u}) {
-        Memory_Store s{0x5A3};
-        Receiver rx{s};
-        Memory_Link lossy{rx};
-        lossy.loss = 0.10;
-        lossy.seed = seed;
-        const Transfer_Result r = Send_File(lossy, Job(), options);
-        EXPECT_TRUE(r.Confirmed()) << "seed " << seed << ": " << r.Text();
-        EXPECT_TRUE(Firmware_Kept(s));
-    }
-}
-
 TEST_F(Sender_Test, AChunkDamagedOnTheWayIsSentAgain) {
-    link.damage_data = 3;
-    const Transfer_Result r = Send_File(link, Job(false), options);
+    Simulated_Link damaging{receiver, {.damage_data = 3}};
+    const Transfer_Result r = Send_File(damaging, Job(false), options);
     EXPECT_TRUE(r.Confirmed()) << r.Text();
     EXPECT_TRUE(Firmware_Kept(store));
 }
@@ -150,7 +87,7 @@ TEST_F(Sender_Test, AChunkDamagedOnTheWayIsSentAgain) {
 TEST_F(Sender_Test, ReadBackMismatchNamesTheOffset) {
     Faulty_Store faulty{0x5A3};
     Receiver rx{faulty};
-    Memory_Link to_faulty{rx};
+    Simulated_Link to_faulty{rx, {}};
     const Transfer_Result r = Send_File(to_faulty, Job(), options);
     EXPECT_EQ(r.outcome, Transfer_Result::Outcome::Read_Back_Mismatch);
     EXPECT_EQ(r.mismatch_offset, 1234u);
@@ -159,18 +96,124 @@ TEST_F(Sender_Test, ReadBackMismatchNamesTheOffset) {
     EXPECT_TRUE(Send_File(to_faulty, Job(false), options).Confirmed());
 }
 
-TEST_F(Sender_Test, SilentDeviceFailsAfterTheRetryLimit) {
-    link.silent = true;
-    options.tries = 5;
-    const auto start = std::chrono::steady_clock::now();
-    const Transfer_Result r = Send_File(link, Job(), options);
-    const auto took = std::chrono::steady_clock::now() - start;
+TEST_F(Sender_Test, SilentDeviceIsGivenUpAfterTheNoAnswerTime) {
+    Simulated_Link silent{receiver, {.silent = true}};
+    const auto start = silent.Now();
+    const Transfer_Result r = Send_File(silent, Job(), options);
+    const auto took = silent.Now() - start;
     EXPECT_EQ(r.outcome, Transfer_Result::Outcome::No_Answer);
     EXPECT_FALSE(r.answered);
     EXPECT_EQ(r.Text(), "the device does not answer");
-    EXPECT_EQ(link.sent, 5);
-    EXPECT_GE(took, 100ms);
-    EXPECT_LT(took, 2s);
+    // 20 ms doubling to 100 ms while nothing has come back: 22 sendings in 2 s.
+    EXPECT_EQ(silent.sent, 22);
+    EXPECT_GE(took, options.no_answer);
+    EXPECT_LT(took, options.no_answer + options.max_wait);
+}
+
+// A device that answered and then fell silent is given up once a chunk's
+// time-outs have used its budget, not sooner, and not much later.
+TEST_F(Sender_Test, DeviceGoneMidTransferIsGivenUpAfterTheBudget) {
+    for (const int cut : {1, 200, 700}) {
+        Memory_Store s{0x5A3};
+        Receiver rx{s};
+        Simulated_Link link_cut{rx, {.cut_after = cut}};
+        const Transfer_Result r = Send_File(link_cut, Job(), options);
+        const auto after_cut = link_cut.Now() - link_cut.Cut_At();
+        EXPECT_EQ(r.outcome, Transfer_Result::Outcome::No_Answer) << cut;
+        EXPECT_TRUE(r.answered);
+        EXPECT_EQ(r.phase, cut < 600 ? Phase::Write : Phase::Read_Back) << cut;
+        EXPECT_GE(after_cut, options.budget) << cut;
+        EXPECT_LT(after_cut, options.budget + 2 * options.max_wait) << cut;
+    }
+}
+
+// The window the device offers is the most on the way at once; an older
+// device that offers none gets the sender's own.
+TEST_F(Sender_Test, WindowIsAgreedWithTheDevice) {
+    struct Case {
+        Receiver::Options device;
+        std::size_t sender_window;
+        int most_in_flight;
+    };
+    for (const Case& c : {Case{{.window = 4}, 32, 4}, Case{{.window = 64}, 32, 32},
+                          Case{{.window = 32, .version = 1}, 8, 8}}) {
+        Memory_Store s{0x5A3};
+        Receiver rx{s, c.device};
+        Simulated_Link clean{rx, {}};
+        options.window = c.sender_window;
+        const Transfer_Result r = Send_File(clean, Job(), options);
+        EXPECT_TRUE(r.Confirmed()) << r.Text();
+        EXPECT_TRUE(Firmware_Kept(s));
+        EXPECT_EQ(clean.max_in_flight, c.most_in_flight) << c.device.window;
+    }
+}
+
+// Every byte confirmed and read back, then the device jumps into its
+// application and its one reply to Run is lost.
+TEST_F(Sender_Test, LostReplyToRunLeavesTheFileConfirmed) {
+    Receiver leaving{store, {.leave_after_run = true}};
+    Simulated_Link link_run{leaving,
+                            {.drop_reply = [](const Message& m) { return m.type == Type::Run; }}};
+    File_Job job = Job();
+    job.run_after = true;
+    const Transfer_Result r = Send_File(link_run, job, options);
+    EXPECT_EQ(r.outcome, Transfer_Result::Outcome::Run_Unacknowledged);
+    EXPECT_TRUE(r.Written());
+    EXPECT_FALSE(r.Confirmed());
+    EXPECT_EQ(r.Text(), "written and confirmed; the device did not acknowledge the start");
+    EXPECT_TRUE(Firmware_Kept(store));
+    EXPECT_EQ(store.Runs(), 1);
+}
+
+// Loss, duplication and reordering at many seeds: the sender never reports a
+// file it did not get into the device, and up to 30 % loss each way it always
+// gets it there.
+TEST(Sender_Sweep, LossDuplicationAndReorderingNeverFoolTheSender) {
+#ifdef VANTOREL_SANITIZED
+    constexpr std::uint32_t Seeds = 40;
+#else
+    constexpr std::uint32_t Seeds = 200;
+#endif
+    Transfer_Options options;
+    for (const int loss : {0, 5, 10, 20, 30, 40}) {
+        int failed = 0;
+        for (std::uint32_t seed = 1; seed <= Seeds; ++seed) {
+            std::mt19937 rng(seed * 7919 + static_cast<std::uint32_t>(loss));
+            std::vector<std::uint8_t> file(1 + rng() % (64 * 1024));
+            for (auto& b : file)
+                b = static_cast<std::uint8_t>(rng());
+            Memory_Store store{0x5A3, {{1, 0x8000, 128 * 1024}}};
+            Receiver receiver{store};
+            Simulated_Link::Options path;
+            path.loss_to_device = path.loss_to_sender = loss / 100.0;
+            path.duplicate = seed % 3 == 0 ? 0.05 : 0;
+            path.hold_back = seed % 4 == 0 ? 0.1 : 0;
+            path.delay = std::chrono::microseconds(50 + rng() % 20000);
+            path.seed = seed;
+            Simulated_Link link{receiver, path};
+            File_Job job;
+            job.data = file;
+            job.bank_type = 1;
+            job.start_address = 0x8000;
+            job.protection = 0x5A3;
+            job.read_back = seed % 2 == 0;
+            job.run_after = seed % 5 == 0;
+            const Transfer_Result r = Send_File(link, job, options);
+            const auto held = store.Bank(1);
+            const bool kept =
+                store.Applied() == 1 && std::equal(file.begin(), file.end(), held.begin());
+            if (r.Written()) {
+                EXPECT_TRUE(kept) << loss << "% seed " << seed;
+            } else {
+                EXPECT_NE(r.outcome, Transfer_Result::Outcome::Refused) << r.Text();
+            }
+            if (loss <= 30) {
+                EXPECT_TRUE(r.Confirmed()) << loss << "% seed " << seed << ": " << r.Text();
+            }
+            failed += r.Written() ? 0 : 1;
+        }
+        std::printf("%d%% loss: %d of %u transfers gave up\n", loss, failed, Seeds);
+    }
 }
 
 TEST_F(Sender_Test, RefusalIsReportedWithTheDevicesReason) {
@@ -187,6 +230,26 @@ TEST_F(Sender_Test, RefusalIsReportedWithTheDevicesReason) {
     big.bank_type = 2;
     big.start_address = 0x68000;
     EXPECT_EQ(Send_File(link, big, options).status, Status::Too_Big);
+}
+
+// A device that refuses a file's content says why, and the sender tells it.
+TEST_F(Sender_Test, ContentRefusalCarriesItsReason) {
+    class Picky_Store : public Memory_Store {
+    public:
+        using Memory_Store::Memory_Store;
+        Verdict Apply(const Session_Info&, std::span<const std::uint8_t>,
+                      const Css_Write&) override {
+            return {Status::Store_Failed, Reason::Bad_Checksum};
+        }
+    };
+    Picky_Store picky{0x5A3};
+    Receiver rx{picky};
+    Simulated_Link to_picky{rx, {}};
+    const Transfer_Result r = Send_File(to_picky, Job(false), options);
+    EXPECT_EQ(r.outcome, Transfer_Result::Outcome::Refused);
+    EXPECT_EQ(r.reason, Reason::Bad_Checksum);
+    EXPECT_EQ(r.Text(), "the device refused while checking the file: the device could not "
+                        "store the file (bad checksum)");
 }
 
 } // namespace

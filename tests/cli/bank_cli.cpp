@@ -53,7 +53,7 @@ protected:
     fs::path conf;
 };
 
-// The image of the fixture, byte by byte from the documented layout.
+// The image of the fixture, byte by byte: general fields, checksum, one rule slot.
 std::string Expected_Image() {
     std::string image(3584, '\0');
     const std::map<std::size_t, int> general = {
@@ -77,7 +77,7 @@ std::string Expected_Image() {
     return image;
 }
 
-TEST_F(Bank_Cli, Compile_Writes_The_Documented_Bytes) {
+TEST_F(Bank_Cli, Compile_Writes_The_Expected_Image) {
     const test::Cli_Result r = Run_Cli(home.path(), {"compile", "Ship1"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_THAT(r.out, HasSubstr("1 rules accepted, 1 skipped"));

@@ -37,23 +37,26 @@ TEST_F(Check_Cli, First_Error_Of_Each_File_In_The_Windows_Words) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out,
               "ParGen.xml: Error Modbus TCP Slave!! SubNet Mask 2 must be between 0 and 255\n"
+              "NMEA_0183_Set_Access.xml: row 1: serial channel RS232 is not enabled in Set "
+              "Communication; the rule will not reach the device\n"
               "NMEA_0183_Set_Access.xml: Error row 1!! Data Field Must be Selected\n");
     EXPECT_THAT(r.err, HasSubstr("Ship1"));
 }
 
 TEST_F(Check_Cli, File_Longer_Than_The_Window_Is_Announced) {
     std::string rows;
-    for (int i = 0; i < 150; ++i)
+    for (int i = 0; i < 120; ++i)
         rows += "<row Enable=\"Y\" Serial_Channel=\"RS232\" Sentence=\"MTW\" "
                 "DataField=\"Water temperature, Unit [character]\" PortOperation=\"None\" "
                 "Position=\"" +
                 std::to_string(2 * i) + "\"/>";
     Write("NMEA_0183_Set_Access.xml",
           "<NMEA_0183><NMEA_Listener>" + rows + "</NMEA_Listener></NMEA_0183>");
+    Write("ParGen.xml", "<Par_Gen><RS232_ENABLE>1</RS232_ENABLE></Par_Gen>");
     const test::Cli_Result r = Check();
     EXPECT_EQ(r.status, 0) << r.err; // a warning, not a failed check
     EXPECT_EQ(r.out, "ParGen.xml: OK\n"
-                     "NMEA_0183_Set_Access.xml: The file holds 150 rules, more than the 100 rows "
+                     "NMEA_0183_Set_Access.xml: The file holds 120 rules, more than the 100 rows "
                      "of this table. Only the first 100 are shown, and OK keeps only these.\n"
                      "NMEA_0183_Set_Access.xml: OK\n");
 }
@@ -72,6 +75,39 @@ TEST_F(Check_Cli, Messages_Follow_The_Workspace_Language) {
                                "</Conf_Settings>");
     Write("ParGen.xml", "<Par_Gen><Modbus_TCP_Slave_Port>65536</Modbus_TCP_Slave_Port></Par_Gen>");
     EXPECT_THAT(Check().out, HasSubstr("ParGen.xml: Porta errata\n"));
+}
+
+} // namespace
+} // namespace vantorel
+
+namespace vantorel {
+namespace {
+
+// A rule that passes the window's checks and would not reach the device gets
+// one warning line, and its bytes overlap no other; the check still passes.
+// compile names it alike.
+TEST(Check_Cli_Reach, Rules_Left_Out_Of_The_Image_Are_Warned_About) {
+    test::Temp_Dir home;
+    home.Write("PROJECTS/Ship1/ParGen.xml", "<Par_Gen><RS232_ENABLE>1</RS232_ENABLE></Par_Gen>");
+    std::string rows;
+    for (const char* channel : {"RS232", "RS232", ""})
+        rows += std::string("<row Enable=\"Y\" Serial_Channel=\"") + channel +
+                "\" Sentence=\"MTW\" DataField=\"Water temperature, Unit [character]\" "
+                "PortOperation=\"None\" Position=\"0\"/>";
+    home.Write("PROJECTS/Ship1/NMEA_0183_Set_Access.xml",
+               "<NMEA_0183><NMEA_Listener>" + rows + "</NMEA_Listener></NMEA_0183>");
+    const test::Cli_Result check = test::Run_Cli(home.path(), {"check", "Ship1"});
+    EXPECT_EQ(check.status, 0) << check.err;
+    EXPECT_EQ(check.out, "ParGen.xml: OK\n"
+                         "NMEA_0183_Set_Access.xml: row 3: no serial channel; the rule will not "
+                         "reach the device\n"
+                         "NMEA_0183_Set_Access.xml: Warning! Row 1 (bytes 0-0) overlaps row 2 "
+                         "(bytes 0-0)\n"
+                         "NMEA_0183_Set_Access.xml: OK\n");
+    const test::Cli_Result compile = test::Run_Cli(home.path(), {"compile", "Ship1"});
+    EXPECT_EQ(compile.status, 0) << compile.err;
+    EXPECT_THAT(compile.out, HasSubstr("2 rules accepted, 1 skipped\nrow 3: no serial channel; "
+                                       "the rule will not reach the device\n"));
 }
 
 } // namespace

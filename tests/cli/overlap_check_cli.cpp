@@ -7,6 +7,7 @@ namespace {
 
 TEST(Cli_Check_Overlaps, OneWarningLinePerOverlapAndTheCheckStillPasses) {
     test::Temp_Dir home;
+    home.Write("PROJECTS/Ship1/ParGen.xml", "<Par_Gen><RS232_ENABLE>1</RS232_ENABLE></Par_Gen>");
     std::string rows;
     for (const char* position : {"0", "2", "8"})
         rows += std::string("<row Enable=\"Y\" Serial_Channel=\"RS232\" Sentence=\"GGA\" "

@@ -1,3 +1,4 @@
+#include "app/build_constants.h"
 #include "cli_run.h"
 #include "text/default_texts.h"
 #include "text/ui_texts.h"
@@ -58,10 +59,15 @@ TEST(Cli_Texts, ShippedLanguagesFromANewEmptyHome) {
     EXPECT_TRUE(fs::is_empty(home.path())); // only read
 
     ASSERT_EQ(Run_Cli(home.path(), {"new", "Ship1"}).status, 0);
-    for (const auto& entry : fs::directory_iterator(shipped))
-        EXPECT_EQ(test::Read_All(home / "LANGUAGE" / entry.path().filename()),
-                  test::Read_All(entry.path()))
-            << entry.path().filename();
+    // Every language and flag is copied; the list of earlier versions' files is not.
+    for (const auto& entry : fs::directory_iterator(shipped)) {
+        if (!entry.path().filename().string().starts_with('.')) {
+            EXPECT_EQ(test::Read_All(home / "LANGUAGE" / entry.path().filename()),
+                      test::Read_All(entry.path()))
+                << entry.path().filename();
+        }
+    }
+    EXPECT_FALSE(fs::exists(home / "LANGUAGE" / ".earlier"));
 }
 
 TEST(Cli_Workspace, NewAndList) {
@@ -102,6 +108,19 @@ TEST(Cli_Usage, UsageErrorsExitTwo) {
     EXPECT_EQ(Run_Cli(home.path(), {}).status, 2);
     EXPECT_EQ(Run_Cli(home.path(), {"no-such-command"}).status, 2);
     EXPECT_EQ(Run_Cli(home.path(), {"new"}).status, 2);
+}
+
+// Version and help answer without a subcommand and without touching the home.
+TEST(Cli_Usage, VersionAndHelpExitZero) {
+    test::Temp_Dir base;
+    const fs::path home = base / "home";
+    const test::Cli_Result version = Run_Cli(home, {"--version"});
+    EXPECT_EQ(version.status, 0) << version.err;
+    EXPECT_EQ(version.out, "vantorel-cli " + std::string(build::SW_Version) + "\n");
+    const test::Cli_Result help = Run_Cli(home, {"--help"});
+    EXPECT_EQ(help.status, 0) << help.err;
+    EXPECT_NE(help.out.find("--version"), std::string::npos) << help.out;
+    EXPECT_FALSE(fs::exists(home));
 }
 
 TEST(Cli_Usage, HomeFromEnvironment) {

@@ -208,7 +208,7 @@ TEST_F(Bank_Test, Network_Keys_With_Their_Defaults_And_Truncation) {
 const std::string All_Channels = "<RS232_ENABLE>1</RS232_ENABLE><RS485_1_ENABLE>1</RS485_1_ENABLE>"
                                  "<RS485_2_ENABLE>1</RS485_2_ENABLE>";
 
-TEST_F(Bank_Test, Gsv_Rule_Gives_The_Documented_Slot) {
+TEST_F(Bank_Test, Gsv_Rule_Fills_Its_Twelve_Byte_Slot) {
     Write_ParGen("<RS485_1_ENABLE>1</RS485_1_ENABLE>");
     const Rule gsv = Make_Rule({{"Serial_Channel", "RS485 / RS422"},
                                 {"Index", "12"},

@@ -2,6 +2,7 @@
 #include "temp_dir.h"
 #include "util/error.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace vantorel {
@@ -45,7 +46,9 @@ using Lines = std::vector<std::string>;
 TEST(Config_Diff, SettingsKeyByKeyAndRulesByPositionAndSentence) {
     const std::string gga = Row("0", "GGA", "Latitude, Minutes [floating point]");
     const std::string mtw = Row("4", "MTW", "Water temperature, Number [floating point]");
-    const std::string p1 = "<ParGen><RS232_ENABLE>1</RS232_ENABLE><Port>502</Port></ParGen>";
+    const std::string p1 = "<ParGen><RS485_2_ENABLE>1</RS485_2_ENABLE>"
+                           "<Modbus_TCP_Slave_Port>502</Modbus_TCP_Slave_Port>"
+                           "<MQTT_Password>old</MQTT_Password></ParGen>";
     struct Case {
         const char* what;
         std::string pargen_b, rules_a, rules_b;
@@ -54,12 +57,16 @@ TEST(Config_Diff, SettingsKeyByKeyAndRulesByPositionAndSentence) {
     const std::vector<Case> cases = {
         {"equal", p1, gga + mtw, gga + mtw, {}},
         {"a rule moved to another row is the same rule", p1, gga + mtw, mtw + gga, {}},
-        {"setting changed, added, removed",
-         "<ParGen><Port>503</Port><RS232_BAUDRATE>9600</RS232_BAUDRATE></ParGen>",
+        {"settings changed as the configurator reads them; a password is not shown",
+         "<ParGen><RS485_2_ENABLE> 1</RS485_2_ENABLE><RS232_BAUDRATE>9600</RS232_BAUDRATE>"
+         "<Modbus_TCP_Slave_Port>503</Modbus_TCP_Slave_Port>"
+         "<MQTT_Password>new</MQTT_Password></ParGen>",
          gga,
          gga,
-         {"ParGen.xml: RS232_ENABLE removed (was \"1\")", "ParGen.xml: Port \"502\" -> \"503\"",
-          "ParGen.xml: RS232_BAUDRATE added: \"9600\""}},
+         {"ParGen.xml: RS232_BAUDRATE \"4800\" -> \"9600\"",
+          "ParGen.xml: RS485_2_ENABLE \"1\" -> \"0\"",
+          "ParGen.xml: Modbus_TCP_Slave_Port \"502\" -> \"503\"",
+          "ParGen.xml: MQTT_Password changed"}},
         {"rule added before the others",
          p1,
          gga,
@@ -103,6 +110,15 @@ TEST(Config_Diff, OtherFilesAsAWholeAndABrokenFileIsAnError) {
     t.dir.Write("B/EtherCAT_Slave.xml", "<y/>");
     EXPECT_EQ(Diff_Configurations(t.a, t.b),
               (Lines{"MQTT_Set_Topic.xml added", "EtherCAT_Slave.xml differs"}));
+    // A sibling build's group in one only: every key of it, no password in the clear.
+    t.dir.Write("A/ParGen.xml", "<ParGen><MQTT_Password>hunter2</MQTT_Password></ParGen>");
+    const Lines lines = Diff_Configurations(t.a, t.b);
+    EXPECT_EQ(lines.front(), "ParGen.xml removed");
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), "ParGen.xml: MQTT_Password removed (was (secret))"),
+        lines.end());
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
     t.dir.Write("B/ParGen.xml", "<ParGen");
     EXPECT_THROW(Diff_Configurations(t.a, t.b), File_Error);
 }

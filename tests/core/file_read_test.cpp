@@ -2,6 +2,7 @@
 // once and in one line, and every reader built on it inherits that.
 #include "app/settings_file.h"
 #include "app/workspace.h"
+#include "case_name.h"
 #include "special_files.h"
 #include "temp_dir.h"
 #include "text/ui_texts.h"
@@ -52,13 +53,7 @@ TEST_P(Special_File, EveryReaderRefusesItInOneLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Special_File, testing::ValuesIn(test::Special_Cases()),
-                         [](const auto& info) {
-                             std::string name = info.param.label;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+                         [](const auto& info) { return test::Case_Name(info.param.label); });
 
 TEST(FileRead, RegularFilesAndLinksToThemAreReadWhole) {
     test::Temp_Dir dir;

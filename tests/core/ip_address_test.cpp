@@ -1,3 +1,4 @@
+#include "case_name.h"
 #include "text/ip_address.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Split_Case{"1.2.3.4.5", false, {"1", "2", "3", "4.5"}},
                       Split_Case{"1..3.4", false, {"1", "", "3", "4"}},
                       Split_Case{"-1.2.3.4", false, {"-1", "2", "3", "4"}},
-                      Split_Case{"", false, {"", "", "", ""}}));
+                      Split_Case{"", false, {"", "", "", ""}}),
+    [](const auto& info) { return test::Case_Name(info.index, info.param.text); });
 
 struct Octets_Case {
     const char* text;
@@ -53,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Octets_Case{"1.2.3.256", false}, Octets_Case{"0x7f.0.0.1", false},
                       Octets_Case{"1.2.3.0001", false}, Octets_Case{"1..3.4", false},
                       Octets_Case{"localhost", false}, Octets_Case{"-1.2.3.4", false},
-                      Octets_Case{"1.2.3.4;id", false}, Octets_Case{"", false}));
+                      Octets_Case{"1.2.3.4;id", false}, Octets_Case{"", false}),
+    [](const auto& info) { return test::Case_Name(info.index, info.param.text); });
 
 TEST(Parse_Four_Octets, FirstOctetFirst) {
     EXPECT_EQ(Parse_Four_Octets("192.168.0.5"), (std::array<std::uint8_t, 4>{192, 168, 0, 5}));

@@ -1,5 +1,6 @@
 #include "mqtt/mqtt_topic_check.h"
 
+#include "case_name.h"
 #include "english_texts.h"
 
 #include <gmock/gmock.h>
@@ -134,13 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "!! [MQTT Publish] Time(ms) must be between 1 and 1000000000"},
         Cell_Case{"empty time without timer", {{Pub_OnTimer, "N"}, {Pub_Time, ""}}, ""},
         Cell_Case{"empty time, on-timer never touched", {{Pub_OnTimer, ""}, {Pub_Time, ""}}, ""}),
-    [](const auto& info) {
-        std::string name = info.param.label;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    [](const auto& info) { return test::Case_Name(info.param.label); });
 
 TEST(Mqtt_Check, Skips_Ip_And_Templates_Of_Hidden_Columns) {
     const UI_Texts_Table& texts = test::English_Texts();

@@ -392,7 +392,7 @@ TEST(AccessTablePosition, ProposalFollowsTheNearestCompleteRuleAbove) {
     t.Data_Field_Picked(1, lat_min);
     EXPECT_EQ(t.Grid().Text(1, Col_Position), "0");
 
-    // The worked example: 4 bytes at 0, then 1, 1, 2 and 3 bytes.
+    // A chain of rules: 4 bytes at 0, then 1, 1, 2 and 3 bytes.
     const std::pair<const char*, const char*> chain[] = {
         {"GGA", "Latitude, Direction [character]"},
         {"GGA", "Longitude, Direction [character]"},

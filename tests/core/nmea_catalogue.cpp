@@ -15,7 +15,7 @@ struct Sentence_Row {
     int bytes;
 };
 
-// The published sentence table: number, identifier, supported, field count, byte sum.
+// Every sentence: number, identifier, supported, field count, byte sum.
 const Sentence_Row Sentence_Table[] = {
     {1, "ZDA", true, 9, 11},        {2, "BWC", false, 0, 0},      {3, "BWR", false, 0, 0},
     {4, "DBT", true, 6, 15},        {5, "DPT", true, 3, 12},      {6, "DSC", false, 0, 0},
@@ -40,7 +40,7 @@ const Sentence_Row Sentence_Table[] = {
     {61, "MTS", true, 2, 5},        {62, "MHU", true, 4, 13},     {63, "MMB", true, 4, 10},
 };
 
-TEST(NmeaCatalogue, EverySentenceMatchesThePublishedTable) {
+TEST(NmeaCatalogue, EverySentenceHasItsNumberFieldsAndBytes) {
     ASSERT_EQ(std::size(Sentence_Table), static_cast<std::size_t>(Sentence_Count));
     int supported = 0;
     for (const Sentence_Row& row : Sentence_Table) {

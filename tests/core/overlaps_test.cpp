@@ -17,28 +17,40 @@ std::string Row(const std::string& position,
 struct Saved_Table {
     test::Temp_Dir dir;
     Workspace ws;
-    Access_Table table;
     explicit Saved_Table(const std::string& rows) {
         ws.Conf_Dir = dir.path();
         Set_Files(ws);
         dir.Write("NMEA_0183_Set_Access.xml",
                   "<NMEA_0183><NMEA_Listener>" + rows + "</NMEA_Listener></NMEA_0183>");
+    }
+    std::vector<Access_Rule> Rules() const { return Read_Access_File(ws.File_NMEA_Access); }
+    // The rules as the access window would save them.
+    std::vector<Access_Rule> Window_Rules() const {
+        Access_Table table;
         table.Load(ws.File_NMEA_Access, ws.File_ParGen);
+        return table.Rules_To_Save();
     }
 };
+
+std::vector<int> Rows(const std::vector<Byte_Span>& spans) {
+    std::vector<int> rows;
+    for (const Byte_Span& s : spans)
+        rows.push_back(s.row);
+    return rows;
+}
 
 TEST(Overlaps, BytesSharedByEnabledRulesOnly) {
     const std::string hours = "UTC of position, Hours [decimal]"; // 1 byte
     Saved_Table t(Row("0") + Row("2") + Row("4") + Row("6", hours) + Row("5", hours, "N") +
                   Row("8") + Row("1999") + Row("x") + Row("7", "no such field") +
-                  "<row Sentence=\"\"/>" + Row("0"));
-    const std::vector<Byte_Span> spans = Rule_Spans(t.table);
-    // Rows 5 (disabled), 8 (no position), 9 (no field) and 11 (below the gap) do not count.
-    std::vector<int> rows;
-    for (const Byte_Span& s : spans)
-        rows.push_back(s.row);
-    EXPECT_EQ(rows, (std::vector<int>{1, 2, 3, 4, 6, 7}));
-    EXPECT_EQ(spans.back().last, 1999); // cut at the end of the array
+                  Row("9", hours, "") + "<row Sentence=\"\"/>" + Row("20"));
+    const std::vector<Byte_Span> spans = Rule_Spans(t.Rules());
+    // Rows 5 (disabled), 8 (no position), 9 (no field), 10 (not "Y", so not in
+    // the image) and 11 (no sentence) do not count; the image takes row 12.
+    EXPECT_EQ(Rows(spans), (std::vector<int>{1, 2, 3, 4, 6, 7, 12}));
+    // The window saves up to the first empty sentence and marks row 10 "Y".
+    EXPECT_EQ(Rows(Rule_Spans(t.Window_Rules())), (std::vector<int>{1, 2, 3, 4, 6, 7, 10}));
+    EXPECT_EQ(spans[5].last, 1999); // cut at the end of the array
 
     const std::vector<Overlap> overlaps = Find_Overlaps(spans);
     ASSERT_EQ(overlaps.size(), 3u);
@@ -50,14 +62,17 @@ TEST(Overlaps, BytesSharedByEnabledRulesOnly) {
               "Warning! Row 2 (bytes 2-5) overlaps row 3 (bytes 4-7)");
     EXPECT_EQ(Overlap_Text(texts, overlaps[2]),
               "Warning! Row 3 (bytes 4-7) overlaps row 4 (bytes 6-6)");
-    EXPECT_EQ(Bytes_Occupied(spans), 12 + 1);
+    EXPECT_EQ(Bytes_Occupied(spans), 12 + 1 + 4);
+    // check names those among the rules that reach the image.
+    EXPECT_TRUE(Overlap_Warnings(t.ws, texts).empty()); // no channel without ParGen.xml
+    t.dir.Write("ParGen.xml", "<Par_Gen><RS232_ENABLE>1</RS232_ENABLE></Par_Gen>");
     EXPECT_EQ(Overlap_Warnings(t.ws, texts).size(), 3u);
 }
 
 TEST(Overlaps, NeighboursDoNotOverlap) {
     Saved_Table t(Row("0") + Row("4") + Row("8"));
-    EXPECT_TRUE(Find_Overlaps(Rule_Spans(t.table)).empty());
-    EXPECT_EQ(Bytes_Occupied(Rule_Spans(t.table)), 12);
+    EXPECT_TRUE(Find_Overlaps(Rule_Spans(t.Rules())).empty());
+    EXPECT_EQ(Bytes_Occupied(Rule_Spans(t.Rules())), 12);
 }
 
 } // namespace

@@ -230,6 +230,7 @@ TEST_F(String_Grid_Rows, ColumnGridCopyWithStaleFlagsPastesAsText) {
 }
 
 struct Jump_Case {
+    const char* name;
     bool enabled;
     int key;
     int row, col;
@@ -252,9 +253,13 @@ TEST_P(Jump_Next_Field_Cases, MovesAndConsumes) {
 
 INSTANTIATE_TEST_SUITE_P(
     , Jump_Next_Field_Cases,
-    ::testing::Values(Jump_Case{true, 13, 1, 1, 0, 1, 2}, Jump_Case{true, 13, 2, 3, 0, 3, 1},
-                      Jump_Case{true, 13, 3, 3, 0, 1, 1}, Jump_Case{true, 13, 0, 2, 0, 0, 2},
-                      Jump_Case{true, 9, 1, 1, 9, 1, 1}, Jump_Case{false, 13, 3, 3, 13, 3, 3}));
+    ::testing::Values(Jump_Case{"EnterGoesToTheNextColumn", true, 13, 1, 1, 0, 1, 2},
+                      Jump_Case{"EnterAtTheLastColumnGoesToTheNextRow", true, 13, 2, 3, 0, 3, 1},
+                      Jump_Case{"EnterAtTheLastCellGoesToTheFirst", true, 13, 3, 3, 0, 1, 1},
+                      Jump_Case{"EnterOnTheFixedRowStays", true, 13, 0, 2, 0, 0, 2},
+                      Jump_Case{"OtherKeysPassThrough", true, 9, 1, 1, 9, 1, 1},
+                      Jump_Case{"OffLeavesEnterAlone", false, 13, 3, 3, 13, 3, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace vantorel

@@ -1,3 +1,4 @@
+#include "nmea/access_file.h"
 #include "nmea/rules_csv.h"
 #include "temp_dir.h"
 #include "util/csv.h"
@@ -19,7 +20,10 @@ struct Rules_Csv : ::testing::Test {
         ws.Conf_Dir = dir.path();
         Set_Files(ws);
         texts.Load_Default_Texts();
-        dir.Write("ParGen.xml", "<ParGen><RS485_2_ENABLE>0</RS485_2_ENABLE></ParGen>");
+        // RS485 1 offered by the window, yet not enabled for the device.
+        dir.Write(
+            "ParGen.xml",
+            "<ParGen><RS232_ENABLE>1</RS232_ENABLE><RS485_2_ENABLE>0</RS485_2_ENABLE></ParGen>");
         dir.Write("NMEA_0183_Set_Access.xml",
                   "<NMEA_0183>\n  <NMEA_Listener>\n"
                   "    <row Enable=\"Y\" Serial_Channel=\"RS232\" Sentence=\"GGA\" Index=\"\" "
@@ -76,6 +80,16 @@ TEST_F(Rules_Csv, FirstErrorNamesItsLineAndNothingIsWritten) {
         EXPECT_EQ(Import_Rules_Csv(ws, c.csv, texts), c.error) << c.csv;
         EXPECT_EQ(test::Read_All(ws.File_NMEA_Access), before);
     }
+    // The compile report: the first rule that would not reach the device.
+    const std::string off =
+        Header + good + "Y;RS485 / RS422;GGA;;Latitude, Minutes [floating point];None;N;N;4;\r\n";
+    EXPECT_EQ(Import_Rules_Csv(ws, off, texts),
+              "Line 3: row 2: serial channel RS485 / RS422 is not enabled in Set Communication; "
+              "the rule will not reach the device");
+    EXPECT_EQ(test::Read_All(ws.File_NMEA_Access), before);
+    EXPECT_EQ(Import_Rules_Csv(ws, off, texts, true), ""); // asked for, as the window asks
+    EXPECT_EQ(Read_Access_File(ws.File_NMEA_Access).size(), 2u);
+
     std::string many = Header;
     for (int i = 0; i < 101; ++i)
         many += good;

@@ -12,14 +12,14 @@ namespace {
 
 const std::string P = "\xC2\xB6"; // the pilcrow sign in UTF-8
 
-TEST(Default_Texts, SevenHundredFortyEightTextsAndBlanksElsewhere) {
+TEST(Default_Texts, EveryBuiltInTextAndBlanksElsewhere) {
     UI_Texts_Table t;
     t.Load_Default_Texts();
     ASSERT_EQ(t.UI_Texts_Count(), 1600);
     int texts = 0;
     for (int i = 0; i < 1600; ++i)
         texts += t[i] != " ";
-    EXPECT_EQ(texts, static_cast<int>(Default_Text_Count)); // every built-in text is not blank
+    EXPECT_EQ(texts, static_cast<int>(Default_Text_Count));
     EXPECT_EQ(t[9], "None Configuration Opened ");
     EXPECT_EQ(t[18], "Error! Project not Valid");
     EXPECT_EQ(t[317], " to ");
@@ -27,9 +27,9 @@ TEST(Default_Texts, SevenHundredFortyEightTextsAndBlanksElsewhere) {
     EXPECT_EQ(t[1599], " ");
     EXPECT_EQ(t[1600], " ");
     EXPECT_EQ(t[-1], " ");
-    for (int i : {1047, 1048, 1064, 1197, 1198, 1199, 1533})
+    for (int i : {1047, 1048, 1064, 1570, 1571, 1579, 1583, 1197, 1198, 1199, 1533})
         EXPECT_NE(t[i].find("%d"), std::string::npos) << i;
-    for (int i : {1066, 1068, 1070, 1071, 1072})
+    for (int i : {1066, 1068, 1070, 1071, 1072, 1570, 1571, 1572, 1575, 1576, 1577, 1578, 1583})
         EXPECT_NE(t[i].find("%s"), std::string::npos) << i;
 }
 

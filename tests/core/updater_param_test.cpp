@@ -19,6 +19,7 @@ Texts Children(pugi::xml_node node) {
 }
 
 struct Option_Case {
+    const char* name;
     Update_Option option;
     bool read_back;
     // Per operation: file, start address, bank type, write CSS, address CSS, go to app after.
@@ -90,11 +91,14 @@ const Texts Configuration{"configuration",   "Ope_Start_Address=0x68000", "Ope_B
 
 INSTANTIATE_TEST_SUITE_P(
     , Updater_Param_Options,
-    ::testing::Values(Option_Case{Update_Option::Firmware_And_Configuration,
+    ::testing::Values(Option_Case{"FirmwareAndConfiguration",
+                                  Update_Option::Firmware_And_Configuration,
                                   true,
                                   {Firmware("0"), Configuration}},
-                      Option_Case{Update_Option::Firmware, true, {Firmware("1")}},
-                      Option_Case{Update_Option::Configuration, false, {Configuration}}));
+                      Option_Case{"Firmware", Update_Option::Firmware, true, {Firmware("1")}},
+                      Option_Case{
+                          "Configuration", Update_Option::Configuration, false, {Configuration}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Updater_Param, ReplacesThePreviousFile) {
     test::Temp_Dir home;

@@ -1,3 +1,4 @@
+#include "case_name.h"
 #include "temp_dir.h"
 #include "util/ascii.h"
 #include "util/codepage.h"
@@ -36,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Int_Case{"-", std::nullopt}, Int_Case{"0x", std::nullopt},
                     Int_Case{"$", std::nullopt}, Int_Case{"1.5", std::nullopt},
                     Int_Case{"abc", std::nullopt}, Int_Case{"\t5", std::nullopt},
-                    Int_Case{"99999999999999999999", std::nullopt}));
+                    Int_Case{"99999999999999999999", std::nullopt}),
+    [](const auto& info) { return test::Case_Name(info.index, info.param.text); });
 
 TEST(Str_To_Int_Decimal, RefusesHexadecimal) {
     for (const char* hex : {"0x2", "$10", "-$10", "0X1F", " 0x0"})

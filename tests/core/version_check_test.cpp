@@ -1,5 +1,6 @@
 #include "app/maker_web.h"
 #include "app/version_check.h"
+#include "case_name.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -19,15 +20,15 @@ TEST_P(Conv_Version_Cases, Reads) {
     EXPECT_EQ(Conv_Version(GetParam().text), GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(, Conv_Version_Cases,
-                         ::testing::Values(Conv_Case{"1.117", 1117}, Conv_Case{"VER. 1.118", 1118},
-                                           Conv_Case{"VER.  2.005 ", 2005},
-                                           Conv_Case{"VER. 1.1189", 1118}, Conv_Case{"VER. 2", -1},
-                                           Conv_Case{"VER. 1.11", -1}, Conv_Case{"", -1},
-                                           Conv_Case{"VER. a.bcd", -1},
-                                           // The integer reading alone would take these as hex.
-                                           Conv_Case{"VER. $.FFF", -1},
-                                           Conv_Case{"VER. 0.x12", -1}));
+INSTANTIATE_TEST_SUITE_P(
+    , Conv_Version_Cases,
+    ::testing::Values(Conv_Case{"1.117", 1117}, Conv_Case{"VER. 1.118", 1118},
+                      Conv_Case{"VER.  2.005 ", 2005}, Conv_Case{"VER. 1.1189", 1118},
+                      Conv_Case{"VER. 2", -1}, Conv_Case{"VER. 1.11", -1}, Conv_Case{"", -1},
+                      Conv_Case{"VER. a.bcd", -1},
+                      // The integer reading alone would take these as hex.
+                      Conv_Case{"VER. $.FFF", -1}, Conv_Case{"VER. 0.x12", -1}),
+    [](const auto& info) { return test::Case_Name(info.index, info.param.text); });
 
 struct Reply_Case {
     const char* reply;
@@ -47,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Reply_Case{"VER. 1.117", false}, Reply_Case{"VER. 1.050", false},
                       Reply_Case{"VER. 0.000", false}, Reply_Case{" ver. 0.000\n", false},
                       Reply_Case{"", false}, Reply_Case{"VER. 2", false},
-                      Reply_Case{"<html>Not found</html>", false}, Reply_Case{"no digits", false}));
+                      Reply_Case{"<html>Not found</html>", false}, Reply_Case{"no digits", false}),
+    [](const auto& info) { return test::Case_Name(info.index, info.param.reply); });
 
 // Sets VANTOREL_MAKER_URL for one test and puts the old value back.
 class Maker_Url_Env {

@@ -1,6 +1,8 @@
 #include "app/build_constants.h"
+#include "app/language_copies.h"
 #include "app/settings_file.h"
 #include "app/workspace.h"
+#include "case_name.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -138,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Refusal_Case{"  ", 105}, Refusal_Case{"CON", 105}, Refusal_Case{"con.txt", 105},
                     Refusal_Case{"Nul", 105}, Refusal_Case{"AUX.a.b", 105},
                     Refusal_Case{"prn", 105}, Refusal_Case{"COM1", 105},
-                    Refusal_Case{"lpt9.cfg", 105}, Refusal_Case{"NUL .txt", 105}));
+                    Refusal_Case{"lpt9.cfg", 105}, Refusal_Case{"NUL .txt", 105}),
+    [](const auto& info) { return test::Case_Name(info.index, info.param.name); });
 
 TEST_F(Workspace_Test, NamesNearTheReservedOnesAndInnerBlanksAreTakenAsTyped) {
     for (const char* name : {" Ship 2", "CONSOLE", "COM10", "LPT0", "Aux1", "a.b", "Nul_1"}) {

@@ -258,8 +258,18 @@ TEST(DeviceEndToEnd, BadImageIsRefusedAndTheConfigurationStays) {
     const Updater_Params params{"127.0.0.1", Update_Option::Configuration, false, home / "MASTER",
                                 home / "PROJECTS" / "Ship1"};
     const auto update = Run_Updater(home, params, boot_port);
-    EXPECT_NE(update.status, 0);
+    EXPECT_EQ(update.status, 1);
+    // The reason reaches the updater's user, and the emulator's console.
+    EXPECT_NE(update.err.find("the device could not store the file (bad checksum)"),
+              std::string::npos)
+        << update.err;
     EXPECT_FALSE(device.Wait_For("boot: image refused, the image's checksum is wrong").empty())
+        << device.Output();
+    EXPECT_FALSE(
+        device
+            .Wait_For(
+                R"(boot: file of session \d+ refused, the device could not store the file \(bad checksum\))")
+            .empty())
         << device.Output();
 
     // The first configuration still converts.
@@ -267,6 +277,21 @@ TEST(DeviceEndToEnd, BadImageIsRefusedAndTheConfigurationStays) {
     ASSERT_TRUE(Send_All(fd, "$IIMWV,338,R,13.41,N,A*2C\r\n"));
     ::close(fd);
     EXPECT_FALSE(device.Wait_For(R"(rule 1 MWV "[^"]*" @0: 338 )").empty()) << device.Output();
+}
+
+// Updates must reach one emulator, not whichever of two the system picks.
+TEST(DeviceEndToEnd, SecondEmulatorOnTheSameBootPortIsRefused) {
+    Temp_Dir home;
+    const auto image = Make_Image({{"MWV", 0, 0}});
+    const auto bank =
+        home.Write("bank.bin", {reinterpret_cast<const char*>(image.data()), image.size()});
+    Running_Device first({bank.string(), "--port", "0", "--boot-port", "0"});
+    const std::string boot_port = first.Wait_For(R"(boot protocol: 127\.0\.0\.1:(\d+))");
+    ASSERT_FALSE(boot_port.empty()) << first.Output();
+    const auto second =
+        Run_Program(VANTOREL_DEVICE, {bank.string(), "--port", "0", "--boot-port", boot_port});
+    EXPECT_EQ(second.status, 1);
+    EXPECT_NE(second.err.find("Address already in use"), std::string::npos) << second.err;
 }
 
 } // namespace

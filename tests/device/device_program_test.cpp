@@ -11,6 +11,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <termios.h>
 
 namespace vantorel::test {
@@ -33,7 +34,7 @@ struct Device_Fixture : ::testing::Test {
     void Start(const std::vector<Test_Rule>& rules, std::vector<std::string> args) {
         const auto bank = dir.Write("bank.bin", Bytes_Of(Make_Image(rules)));
         args.insert(args.begin(), bank.string());
-        args.insert(args.end(), {"--port", "0"});
+        args.insert(args.end(), {"--port", "0", "--boot-port", "0"});
         device = std::make_unique<Running_Device>(args);
         modbus_port = std::atoi(device->Wait_For(R"(Modbus TCP: 127\.0\.0\.1:(\d+))").c_str());
         ASSERT_GT(modbus_port, 0) << device->Output();
@@ -70,6 +71,14 @@ TEST(DeviceProgram, UsageAndImageErrors) {
         {{good.string(), "--fast", "--speed", "2"}, 2, "exclude"},
         {{good.string(), "--monitor", "--json"}, 2, "exclude"},
         {{good.string(), "--port", "70000"}, 2, "not a port number"},
+        {{good.string(), "--rs232", "tcp:99999"}, 2, "--rs232: tcp:99999: not a port number"},
+        {{good.string(), "--rs232", "udp:1.2.3:10110"}, 2, "not an IPv4 address: 1.2.3"},
+        {{good.string(), "--rs232", "tcp:239.1.1.1:10110"}, 2, "multicast address takes udp:"},
+        {{good.string(), "--rs485-1", "tcp-client:10110"}, 2, "give tcp-client:HOST:PORT"},
+        {{good.string(), "--rs485-1", "tcp-client:127.0.0.1:0"}, 2, "not a port number"},
+        {{good.string(), "--rs485-2", "file:"}, 2, "no path given"},
+        {{good.string(), "--max-clients", "0"}, 2, "--max-clients: not a count"},
+        {{good.string(), "--idle-timeout", "-1"}, 2, "--idle-timeout: not a number of seconds"},
         {{good.string(), "--speed", "0"}, 2, "not a positive number"},
         {{good.string(), "--listen", "localhost"}, 2, "not an IPv4 address"},
         {{good.string(), "--bogus"}, 2, "unknown option"},
@@ -81,17 +90,143 @@ TEST(DeviceProgram, UsageAndImageErrors) {
         {{dir.path().string()}, 1, "not a regular file"},
         {{good.string(), "--port", "0", "--rs232", "file:" + (dir / "fifo").string()},
          1,
-         "not a regular file"},
+         "not a regular file (give the path without \"file:\" to read a device or a FIFO)"},
+        {{good.string(), "--port", "0", "--rs232", "/dev/null"}, 1, "not a terminal"},
         {{good.string(), "--port", "0", "--rs485-2", (dir / "nodevice").string()}, 1, "--rs485-2"},
     };
     for (const auto& c : cases) {
-        const auto r = Run_Program(VANTOREL_DEVICE, c.args);
+        const auto r = Run_Program(VANTOREL_DEVICE, c.args, std::chrono::seconds(5));
         EXPECT_EQ(r.status, c.status) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
     const auto help = Run_Program(VANTOREL_DEVICE, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--boot-port"), std::string::npos);
+    EXPECT_NE(help.out.find("tcp-client:HOST:PORT"), std::string::npos);
+}
+
+// The hint for a FIFO given as a file leads here: the path alone reads it,
+// and writers may come and go.
+TEST_F(Device_Fixture, FifoAsADevicePath) {
+    const auto fifo = dir / "nmea";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Start({{"HDT", 0, 0}}, {"--rs232", fifo.string(), "--monitor"});
+    EXPECT_FALSE(device->Wait_For("RS232: fifo " + fifo.string()).empty()) << device->Output();
+    for (const char* line : {"$GPHDT,123.5,T*30\r\n", "$GPHDT,200.0,T*37\r\n"}) {
+        std::ofstream(fifo) << line;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_FALSE(device->Wait_For(R"(rule 1 HDT "[^"]*" @0: 200 )").empty()) << device->Output();
+    EXPECT_EQ(device->Output().find("lost"), std::string::npos);
+}
+
+// A first value equal to the cleared bytes still shows, and the diagnostic
+// registers tell a PLC how old each value is and what the counters say.
+TEST_F(Device_Fixture, FirstValueAndDiagnosticRegisters) {
+    Start({{"HDT", 0, 0}, {"MWV", 0, 4}}, {"--rs232", "tcp:0", "--json"});
+    const int input = std::atoi(device->Wait_For(R"(RS232: tcp 127\.0\.0\.1:(\d+))").c_str());
+    const int fd = Connect_Local(input);
+    ASSERT_TRUE(Send_All(fd, "$GPHDT,0.0,T*35\r\n$GPHDT,x,T*63\r\nnoise\r\n"));
+    ::close(fd);
+    const std::string line = device->Wait_For(R"((\{"rule":1,[^\n]*\}))");
+    EXPECT_NE(line.find(R"("raw":"0.0","value":0,)"), std::string::npos) << device->Output();
+    ASSERT_TRUE(Wait_Seen(3));
+
+    Modbus_Client client(modbus_port);
+    const auto counters = client.Read(1000, 18, true);
+    ASSERT_EQ(counters.size(), 18u);
+    const auto counter = [&](int k) { return counters[2 * k] << 16 | counters[2 * k + 1]; };
+    EXPECT_EQ(counter(0), 3); // seen
+    EXPECT_EQ(counter(1), 2); // matched
+    EXPECT_EQ(counter(5), 1); // malformed
+    EXPECT_EQ(counter(7), 1); // bad values
+    EXPECT_EQ(counter(8), 0); // datagrams dropped
+    const auto ages = client.Read(1100, 128, true);
+    EXPECT_TRUE(ages.empty()); // 128 registers are more than one read may take
+    const auto first = client.Read(1100, 3, true);
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_LT(first[0], 50);                   // written moments ago
+    EXPECT_EQ(first[1], 65535);                // MWV never came
+    EXPECT_EQ(first[2], 65535);                // no rule in slot 3
+    EXPECT_TRUE(client.Read(1000, 1).empty()); // holding registers end with the data array
+    EXPECT_EQ(client.Read(1227, 1, true).size(), 1u);
+    EXPECT_TRUE(client.Read(1228, 1, true).empty());
+}
+
+// Readiness once everything is bound, and the watchdog fed from the loop.
+TEST_F(Device_Fixture, TellsTheServiceManagerItIsReadyAndAlive) {
+    const auto socket_path = dir / "notify";
+    const int sock = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strncpy(a.sun_path, socket_path.c_str(), sizeof a.sun_path - 1);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    timeval wait{2, 0};
+    ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    ::setenv("NOTIFY_SOCKET", socket_path.c_str(), 1);
+    ::setenv("WATCHDOG_USEC", "200000", 1);
+    Start({}, {"--rs232", "tcp:0"});
+    ::unsetenv("NOTIFY_SOCKET");
+    ::unsetenv("WATCHDOG_USEC");
+    std::vector<std::string> messages;
+    char buf[256];
+    for (int i = 0; i < 4; ++i) {
+        const ssize_t n = ::recv(sock, buf, sizeof buf, 0);
+        if (n <= 0)
+            break;
+        messages.emplace_back(buf, static_cast<std::size_t>(n));
+    }
+    ASSERT_GE(messages.size(), 3u);
+    EXPECT_EQ(messages[0], "READY=1");
+    EXPECT_EQ(messages[1], "WATCHDOG=1");
+    EXPECT_EQ(messages[2], "WATCHDOG=1");
+    EXPECT_EQ(device->Stop(), 0);
+    const ssize_t n = ::recv(sock, buf, sizeof buf, 0);
+    bool stopping = false;
+    for (ssize_t m = n; m > 0 && !stopping; m = ::recv(sock, buf, sizeof buf, 0))
+        stopping = std::string(buf, static_cast<std::size_t>(m)) == "STOPPING=1";
+    EXPECT_TRUE(stopping);
+    ::close(sock);
+}
+
+// What a master may not do: come beyond the limit, stay silent, or speak
+// something else than Modbus TCP. Each costs only its own connection.
+TEST_F(Device_Fixture, ConnectionLimitIdleTimeOutAndBadFrames) {
+    Start({}, {"--max-clients", "3", "--idle-timeout", "1"});
+    Modbus_Client polite(modbus_port);
+    ASSERT_EQ(polite.Read(0, 1).size(), 1u);
+    const int silent = Connect_Local(modbus_port);
+    const int half = Connect_Local(modbus_port);
+    ASSERT_TRUE(Send_All(half, std::string("\x00\x01\x00", 3)));
+    const int over = Connect_Local(modbus_port); // the fourth
+    char byte = 0;
+    EXPECT_EQ(::recv(over, &byte, 1, 0), 0); // accepted and closed at once
+    EXPECT_EQ(polite.Read(0, 1).size(), 1u);
+    // After the idle time-out the silent and the half-sent connection are
+    // closed, and so is the first master, which did not ask again.
+    timeval wait{4, 0};
+    for (const int fd : {silent, half}) {
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        EXPECT_EQ(::recv(fd, &byte, 1, 0), 0);
+    }
+    // Room again: a frame with protocol 7 and one with length 65535 close theirs.
+    for (const std::string& frame :
+         {std::string("\x00\x01\x00\x07\x00\x06\x01\x03\x00\x00\x00\x01", 12),
+          std::string("\x00\x01\x00\x00\xFF\xFF\x01\x03\x00\x00\x00\x01", 12)}) {
+        const int fd = Connect_Local(modbus_port);
+        ASSERT_TRUE(Send_All(fd, frame));
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        EXPECT_EQ(::recv(fd, &byte, 1, 0), 0);
+        ::close(fd);
+    }
+    Modbus_Client again(modbus_port); // the first master idled out too
+    EXPECT_EQ(again.Read(0, 1).size(), 1u);
+    for (const int fd : {silent, half, over})
+        ::close(fd);
+    EXPECT_EQ(device->Stop(), 0);
+    EXPECT_NE(device->Output().find("refused 1, closed idle 3, dropped unread 0, bad frames 2"),
+              std::string::npos)
+        << device->Output();
 }
 
 TEST_F(Device_Fixture, TcpSendersComeAndGoAndWritesAreRefused) {
@@ -134,20 +269,50 @@ TEST_F(Device_Fixture, UdpDatagramsAndJsonLines) {
     const int input =
         std::atoi(device->Wait_For(R"(RS485 / RS422: udp 127\.0\.0\.1:(\d+))").c_str());
     ASSERT_GT(input, 0);
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<std::uint16_t>(input));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const std::string datagram = "$SDDBT,7.8,f,2.4,M,1.3,F*0D";
-    ::sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::close(fd);
+    Send_Datagram("127.0.0.1", input, "$SDDBT,7.8,f,2.4,M,1.3,F*0D");
     const std::string line = device->Wait_For(R"((\{"rule":1,[^\n]*\}))");
     EXPECT_NE(line.find(R"("sentence":"DBT")"), std::string::npos) << line;
     EXPECT_NE(line.find(R"("field":"Water depth, meters, Number [floating point]")"),
               std::string::npos);
     EXPECT_NE(line.find(R"("position":10,"raw":"2.4","value":2.4,"time":")"), std::string::npos)
         << line;
+}
+
+// Datagrams the kernel drops while the program cannot read are counted, so
+// that every datagram sent is accounted for.
+TEST_F(Device_Fixture, DroppedDatagramsAreCounted) {
+    Start({{"DBT", 2, 10, 1}}, {"--rs485-1", "udp:0"});
+    const int input =
+        std::atoi(device->Wait_For(R"(RS485 / RS422: udp 127\.0\.0\.1:(\d+))").c_str());
+    ASSERT_GT(input, 0);
+    const std::string datagram = "$SDDBT,7.8,f,2.4,M,1.3,F*0D\r\n";
+    // Seen and dropped, as the program prints them on SIGUSR1.
+    auto counts = [&] {
+        const auto before = device->Output().size();
+        device->Signal(SIGUSR1);
+        const std::regex counters(R"(counters: seen (\d+),.* datagrams dropped (\d+))");
+        for (int i = 0; i < 100; ++i) {
+            const std::string out = device->Output().substr(before);
+            std::smatch m;
+            if (std::regex_search(out, m, counters))
+                return std::pair(std::stoi(m[1]), std::stoi(m[2]));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return std::pair(-1, -1);
+    };
+    device->Signal(SIGSTOP); // more than its receive buffer holds comes meanwhile
+    constexpr int Burst = 40000;
+    Send_Datagram("127.0.0.1", input, datagram, Burst);
+    device->Signal(SIGCONT);
+    // Once the queue is read, the kernel tells of the drops with the next datagram.
+    for (auto last = counts(), now = counts(); now != last; last = now, now = counts()) {
+    }
+    Send_Datagram("127.0.0.1", input, datagram);
+    std::pair<int, int> seen_dropped;
+    for (int i = 0; i < 50 && seen_dropped.first + seen_dropped.second != Burst + 1; ++i)
+        seen_dropped = counts();
+    EXPECT_GT(seen_dropped.second, 0);
+    EXPECT_EQ(seen_dropped.first + seen_dropped.second, Burst + 1);
 }
 
 TEST_F(Device_Fixture, PseudoTerminalSurvivesItsSender) {

@@ -1,3 +1,4 @@
+#include "case_name.h"
 #include "platform/socket_icmp_echo.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,8 @@ TEST_P(Refused_Hosts, NotSent) {
 INSTANTIATE_TEST_SUITE_P(, Refused_Hosts,
                          ::testing::Values("", "127.0..1", "localhost", "127.0.0", "127.0.0.1.5",
                                            "256.0.0.1", "127.0.0.1 ", " 127.0.0.1", "127.0.0.-1",
-                                           "0x7f.0.0.1", "1270.0.0.1"));
+                                           "0x7f.0.0.1", "1270.0.0.1"),
+                         [](const auto& info) { return test::Case_Name(info.index, info.param); });
 
 // Skips when the sandbox allows neither ping sockets nor raw sockets.
 class Loopback_Echo : public ::testing::Test {

@@ -1,3 +1,4 @@
+#include "case_name.h"
 #include "platform/start_program.h"
 #include "temp_dir.h"
 
@@ -28,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Split_Case{"\"two words\" x", {"two words", "x"}},
                       Split_Case{"a\"b c\"d", {"ab cd"}}, Split_Case{"\"\" x", {"", "x"}},
                       Split_Case{"$(rm -rf ~); `id` | x > y",
-                                 {"$(rm", "-rf", "~);", "`id`", "|", "x", ">", "y"}}));
+                                 {"$(rm", "-rf", "~);", "`id`", "|", "x", ">", "y"}}),
+    [](const auto& info) { return test::Case_Name(info.index, info.param.parameter); });
 
 class Run_And_Wait : public ::testing::Test {
 protected:

@@ -2,7 +2,8 @@
 
 // A device on a UDP port of a loopback address, built on the boot protocol's
 // receiver and memory device, answering on a thread of its own. It can lose
-// datagrams at random (seeded), keep files with a byte changed, or never answer.
+// datagrams at random (seeded), keep files with a byte changed, never answer,
+// or leave for its application after Run with that reply lost.
 
 #include "boot/receiver.h"
 #include "platform/udp_socket.h"
@@ -25,11 +26,12 @@ public:
         bool silent = false;  // receives, never answers
         bool corrupt = false; // keeps every file with its byte 100 changed
         std::uint32_t protection = 0x5A3;
+        bool leave_after_run = false; // and the one reply to Run is lost
     };
 
     explicit Loopback_Device(Options options)
         : options_(std::move(options)), store_(options_.corrupt, options_.protection),
-          rng_(options_.seed) {
+          receiver_(store_, {.leave_after_run = options_.leave_after_run}), rng_(options_.seed) {
         bound_ = socket_.Bind(options_.address, options_.port);
         if (bound_)
             thread_ = std::thread([this] { Serve(); });
@@ -78,12 +80,12 @@ private:
     public:
         Store(bool corrupt, std::uint32_t protection)
             : Memory_Store(protection), corrupt_(corrupt) {}
-        boot::Status Apply(const boot::Session_Info& info, std::span<const std::uint8_t> file,
-                           const boot::Css_Write& css) override {
-            const boot::Status s = Memory_Store::Apply(info, file, css);
-            if (corrupt_ && s == boot::Status::Ok && file.size() > 100)
+        boot::Verdict Apply(const boot::Session_Info& info, std::span<const std::uint8_t> file,
+                            const boot::Css_Write& css) override {
+            const boot::Verdict v = Memory_Store::Apply(info, file, css);
+            if (corrupt_ && v.status == boot::Status::Ok && file.size() > 100)
                 Target(info)[100] ^= 0x01;
-            return s;
+            return v;
         }
 
     private:
@@ -109,8 +111,9 @@ private:
                 std::lock_guard lock(mutex_);
                 replies = receiver_.Handle(std::span(buffer).first(got));
             }
+            const bool run = got > 3 && buffer[3] == static_cast<std::uint8_t>(boot::Type::Run);
             for (const auto& reply : replies)
-                if (!Lost())
+                if (!Lost() && !(run && options_.leave_after_run))
                     socket_.Send_To(reply, from);
         }
     }
@@ -118,7 +121,7 @@ private:
     Options options_;
     mutable std::mutex mutex_;
     Store store_;
-    boot::Receiver receiver_{store_};
+    boot::Receiver receiver_;
     Udp_Socket socket_;
     bool bound_ = false;
     std::mt19937 rng_;

@@ -72,6 +72,7 @@ private slots:
         QCOMPARE(app->dialogs.Texts(Box_Kind::Confirm),
                  std::vector<std::string>{"The file held 150 rules and OK writes 100. Write the "
                                           "file and lose the others?"});
+        QVERIFY(app->dialogs.Boxes().back().Default_No);
         QVERIFY(w.isVisible());
         QCOMPARE(Saved(), before);
 
@@ -81,6 +82,60 @@ private slots:
         Access_Table saved;
         saved.Load(app->ws.File_NMEA_Access, app->ws.File_ParGen);
         QCOMPARE(saved.File_Rule_Count(), 100);
+    }
+
+    // A rule that passes the checks but will not reach the image is named
+    // before the file is written; No keeps the window with the edits.
+    void an_empty_channel_is_asked_about_on_ok() {
+        app->home.Write("PROJECTS/Ship1/ParGen.xml",
+                        "<Par_Gen><RS232_ENABLE>1</RS232_ENABLE></Par_Gen>");
+        Write_Access(Access_File({Rule_Row("MTW", 0)}));
+        const std::string before = Saved();
+        TFNMEA_0183_Set_Access2 w(app->ctx);
+        w.show();
+        w.Table().Grid().Set_Text(1, Col_Serial_Channel, "");
+        app->dialogs.Script(Answer::No);
+        Click(w, "Btn_OK");
+        QCOMPARE(app->dialogs.Texts(Box_Kind::Confirm),
+                 std::vector<std::string>{
+                     "These rules will not reach the device:\nrow 1: no serial channel; the rule "
+                     "will not reach the device\n\nWrite the file anyway?"});
+        QVERIFY(app->dialogs.Boxes().back().Default_No);
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.Table().Grid().Text(1, Col_Sentence), "MTW");
+        QCOMPARE(Saved(), before);
+
+        app->dialogs.Script(Answer::Yes);
+        Click(w, "Btn_OK");
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QVERIFY(Saved().find("Serial_Channel=\"\"") != std::string::npos);
+    }
+
+    // Delete Row 1, Insert Row at row 1, OK: the empty row would end the table.
+    void an_inserted_row_left_empty_is_asked_about_and_no_keeps_the_rules() {
+        app->home.Write("PROJECTS/Ship1/ParGen.xml",
+                        "<Par_Gen><RS232_ENABLE>1</RS232_ENABLE></Par_Gen>");
+        Write_Access(Access_File({Rule_Row("MTW", 0), Rule_Row("MTW", 2), Rule_Row("MTW", 4)}));
+        const std::string before = Saved();
+        TFNMEA_0183_Set_Access2 w(app->ctx);
+        w.show();
+        auto* grid = w.findChild<Grid_View*>("ASG");
+        grid->setCurrentIndex(grid->Model().Cell_Index(1, Col_Sentence));
+        Click(w, "Btn_DelRow");
+        QVERIFY(app->dialogs.Boxes().back().Default_No); // the deletion question too
+        Click(w, "Btn_InsRow");
+        app->dialogs.Clear();
+        app->dialogs.Script(Answer::No);
+        Click(w, "Btn_OK");
+        QCOMPARE(app->dialogs.Texts(Box_Kind::Confirm),
+                 std::vector<std::string>{"Row 1 is empty, so the rules below it in rows 2, 3 will "
+                                          "not be saved.\n\nWrite the file anyway?"});
+        QVERIFY(app->dialogs.Boxes().back().Default_No);
+        QVERIFY(w.isVisible());
+        QCOMPARE(Saved(), before);
+        Access_Table saved;
+        saved.Load(app->ws.File_NMEA_Access, app->ws.File_ParGen);
+        QCOMPARE(saved.Rule_Count(), 3);
     }
 
     void a_row_whose_sentence_was_not_recognised_stops_ok() {

@@ -180,6 +180,38 @@ private slots:
         QCOMPARE(app.dialogs.Texts(Box_Kind::Error).size(), std::size_t(1));
     }
 
+    // Step 2 never confirmed: the image would hold no rule, and the user is
+    // asked before the update window opens; No sends nothing.
+    void update_step_asks_before_offering_an_image_that_leaves_rules_out() {
+        test::Temp_Dir home;
+        home.Write("Vantorel.xml", Settings("Ship1", "0", "0"));
+        home.Write("PROJECTS/Ship1/NMEA_0183_Set_Access.xml",
+                   "<NMEA_0183><NMEA_Listener><row Enable=\"Y\" Serial_Channel=\"RS232\" "
+                   "Sentence=\"MTW\" DataField=\"Water temperature, Unit [character]\" "
+                   "PortOperation=\"None\" Position=\"0\"/></NMEA_Listener></NMEA_0183>");
+        Started app(home.path());
+        const fs::path bank = home / "PROJECTS" / "Ship1" / "bin" / "bank.bin";
+        QString shown;
+        test::When_Modal([&](QWidget& window) {
+            shown = window.objectName();
+            static_cast<QDialog&>(window).reject();
+        });
+        app.dialogs.Script(Answer::No);
+        app.Button("Btn_CreateBin")->click();
+        QCOMPARE(app.dialogs.Texts(Box_Kind::Confirm),
+                 std::vector<std::string>{
+                     "The image for the device holds no rule at all.\nThese rules will not reach "
+                     "the device:\nrow 1: Set Communication was never confirmed, so the device "
+                     "gets no serial channel; the rule will not reach the device\n\nSend the "
+                     "image to the device anyway?"});
+        QVERIFY(app.dialogs.Boxes().back().Default_No);
+        QVERIFY(!fs::exists(bank));
+        app.dialogs.Script(Answer::Yes);
+        app.Button("Btn_CreateBin")->click();
+        QCOMPARE(shown, QStringLiteral("TFBoot"));
+        QVERIFY(fs::exists(bank));
+    }
+
     void export_steps_of_the_sibling_variants() {
         test::Temp_Dir home;
         home.Write("Vantorel.xml", Settings("Ship1", "0", "0"));
@@ -339,6 +371,32 @@ private slots:
         QCOMPARE(errors.size(), std::size_t(1));
         QVERIFY(errors[0].find("English.lng: not a regular file but a FIFO") != std::string::npos);
         QCOMPARE(app.Button("Btn_New")->text(), QStringLiteral("New Configuration"));
+    }
+
+    // A language copy of the user's that differs from the shipped one: the
+    // start keeps it, puts the shipped one beside it and says so once, in
+    // the user's language.
+    void a_changed_language_copy_is_kept_and_the_newer_one_named_once() {
+        test::Temp_Dir home;
+        home.Write("Vantorel.xml",
+                   "<Conf_Settings><lastlang><language>Deutsch</language></lastlang>"
+                   "</Conf_Settings>");
+        const std::string mine =
+            test::Read_All(VANTOREL_SOURCE_DIR "/resources/LANGUAGE/Deutsch.lng") +
+            "STR9 = \xC2\xB6Meine Sprache \xC2\xB6\r\n";
+        home.Write("LANGUAGE/Deutsch.lng", mine);
+        {
+            Started app(home.path());
+            const auto warnings = app.dialogs.Texts(Box_Kind::Warning);
+            QCOMPARE(warnings.size(), std::size_t(1));
+            QVERIFY(warnings[0].starts_with("Eine neuere Version einer Sprachdatei"));
+            QVERIFY(warnings[0].ends_with((home / "LANGUAGE" / "Deutsch.lng.new").string()));
+            QCOMPARE(test::Read_All(home / "LANGUAGE" / "Deutsch.lng"), mine);
+            QCOMPARE(app.Text_Of("L_Name_Conf"),
+                     QStringLiteral("Meine Sprache ")); // the user's file
+        }
+        Started again(home.path());
+        QVERIFY(again.dialogs.Texts(Box_Kind::Warning).empty());
     }
 
     void unreadable_language_file_is_reported_and_english_kept() {

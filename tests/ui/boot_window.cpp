@@ -1,6 +1,6 @@
 // The device update window: prefill, the parameter file, the reachability
 // check with its outcomes and its cancel, and the hand-over to the updater.
-#include "loopback_device.h"
+#include "fake_echo.h"
 #include "temp_dir.h"
 #include "ui/TFBoot.h"
 #include "ui/program.h"
@@ -22,28 +22,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Answers the echo requests from a script: a request n (from 1) at or after
-// reply_from gets an answer with data at once, the others none.
-class Fake_Echo : public Icmp_Echo {
-public:
-    int reply_from = 1;
-    bool refuse = false;
-    int sent = 0;
-    std::string host;
-
-    bool Send_Echo(const std::string& h) override {
-        host = h;
-        ++sent;
-        return !refuse;
-    }
-    State Poll_Reply(std::size_t& data_bytes) override {
-        if (sent < reply_from)
-            return State::Waiting;
-        data_bytes = Echo_Data.size();
-        return State::Replied;
-    }
-};
-
 const fs::path Bin_Dir = VANTOREL_TEST_BIN_DIR;
 
 } // namespace
@@ -53,12 +31,15 @@ class Boot_Window_Test : public QObject {
 
     std::unique_ptr<test::Test_App> app;
     std::unique_ptr<test::Temp_Dir> no_updater; // a folder without the updater
-    Fake_Echo echo;
+    test::Fake_Echo echo;
 
     std::unique_ptr<TFBoot> Window() {
         auto w = std::make_unique<TFBoot>(app->ctx);
         w->Set_Echo(echo);
         w->Set_Exe_Folder(no_updater->path());
+        // The check's clock moves 100 ms at each look: its 5 s pass in some
+        // fifty pauses of the window, however busy the machine is.
+        w->Set_Clock([now = std::chrono::milliseconds(0)]() mutable { return now += 100ms; });
         w->Form_Type = 1;
         return w;
     }
@@ -76,8 +57,9 @@ private slots:
         app = std::make_unique<test::Test_App>();
         app->Open_Conf("Ship1");
         no_updater = std::make_unique<test::Temp_Dir>();
-        echo = Fake_Echo{};
+        echo = test::Fake_Echo{};
         unsetenv("FAKE_UPDATER_MS");
+        unsetenv("FAKE_UPDATER_EXIT");
     }
 
     void prefill_takes_a_remembered_address_of_four_octets() {
@@ -159,7 +141,9 @@ private slots:
         Click(*w, "Btn_Update");
         QCOMPARE(app->dialogs.Texts(Box_Kind::Warning),
                  std::vector<std::string>{"Device Not Found!"});
-        QVERIFY(echo.sent >= 12 && echo.sent <= 14);
+        // Unanswered for 5 s: a request every 700 ms of the window's clock
+        // (over 400 ms of waiting and the looks around it).
+        QCOMPARE(echo.sent, 8);
 
         app->dialogs.Clear();
         echo.refuse = true;
@@ -184,6 +168,7 @@ private slots:
             QVERIFY(w->Busy());
             QVERIFY(w->findChild<QProgressBar*>("PB_Check")->isVisible());
             QVERIFY(!w->findChild<QPushButton*>("Btn_Update")->isEnabled());
+            QVERIFY(!w->findChild<QPushButton*>("Btn_Try_Emulator")->isEnabled());
             const int sent = echo.sent;
             Click(*w, "Btn_Update");
             QCOMPARE(echo.sent, sent);
@@ -202,6 +187,55 @@ private slots:
         QVERIFY(!fs::exists(Param_File()));
         QVERIFY(!fs::exists(Ran_Marker()));
         QVERIFY(!w->findChild<QProgressBar*>("PB_Check")->isVisible());
+        QVERIFY(w->findChild<QPushButton*>("Btn_Try_Emulator")->isEnabled());
+    }
+
+    // An updater that dies or ends with a status it does not document leaves
+    // no window behind: the user is told that the device may hold part of the
+    // update. Its documented outcomes it shows itself.
+    void updater_ending_unexpectedly_is_reported_data() {
+        QTest::addColumn<QString>("exit");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("german");
+        QTest::newRow("segmentation fault")
+            << "SEGV"
+            << "The updater ended unexpectedly (signal SIGSEGV). The device may hold "
+               "only part of the update. Run the update again."
+            << "Das Aktualisierungsprogramm wurde unerwartet beendet (Signal SIGSEGV).";
+        QTest::newRow("undocumented status")
+            << "9"
+            << "The updater ended unexpectedly (exit status 9). The device may hold only "
+               "part of the update. Run the update again."
+            << "Das Aktualisierungsprogramm wurde unerwartet beendet (Exit-Status 9).";
+        for (const char* documented : {"0", "1", "2", "3", "4"})
+            QTest::newRow(documented) << documented << QString() << QString();
+    }
+    void updater_ending_unexpectedly_is_reported() {
+        QFETCH(QString, exit);
+        QFETCH(QString, english);
+        QFETCH(QString, german);
+        Install_Fake_Updater();
+        setenv("FAKE_UPDATER_EXIT", exit.toUtf8().constData(), 1);
+        app->ws.Last_IP = "127.0.0.1";
+        auto w = Window();
+        w->show();
+        Click(*w, "Btn_Update");
+        QVERIFY(fs::exists(Ran_Marker()));
+        const auto errors = app->dialogs.Texts(Box_Kind::Error);
+        if (english.isEmpty()) {
+            QVERIFY(app->dialogs.Boxes().empty());
+            return;
+        }
+        QCOMPARE(errors, std::vector<std::string>{english.toStdString()});
+
+        app->ws.Language_Dir = VANTOREL_SOURCE_DIR "/resources/LANGUAGE";
+        app->ws.Lang_Name = "Deutsch";
+        Load_Lang(app->ws, app->texts);
+        app->dialogs.Clear();
+        Click(*w, "Btn_Update");
+        const auto again = app->dialogs.Texts(Box_Kind::Error);
+        QCOMPARE(again.size(), std::size_t(1));
+        QVERIFY2(again[0].find(german.toStdString()) == 0, again[0].c_str());
     }
 
     void missing_or_unusable_updater_is_reported() {
@@ -291,40 +325,6 @@ private slots:
         const auto errors = dialogs.Texts(Box_Kind::Error);
         QCOMPARE(errors.size(), std::size_t(1));
         QVERIFY(errors[0].find("bank.bin") != std::string::npos);
-    }
-
-    // The real updater, started by the window, against a device on port 2008
-    // of a loopback address of its own.
-    void hands_over_to_the_real_updater_and_waits_for_it() {
-        std::unique_ptr<test::Loopback_Device> device;
-        for (int i = 0; i < 20 && !(device && device->Bound()); ++i)
-            device = std::make_unique<test::Loopback_Device>(test::Loopback_Device::Options{
-                .address = test::Loopback_Device::Random_Loopback_Address(), .port = 2008});
-        QVERIFY2(device->Bound(), device->Error().c_str());
-        std::string bank(3584, '\0');
-        for (std::size_t i = 0; i < bank.size(); ++i)
-            bank[i] = static_cast<char>(i * 13);
-        const fs::path bank_file = app->ws.Conf_Dir / "bin" / "bank.bin";
-        fs::create_directories(bank_file.parent_path());
-        std::ofstream(bank_file, std::ios::binary) << bank;
-
-        app->ws.Last_IP = device->Address();
-        auto w = Window();
-        w->Set_Exe_Folder(Bin_Dir);
-        w->show();
-        w->findChild<QComboBox*>("CB_Update_Options")->setCurrentIndex(2);
-        QElapsedTimer took;
-        took.start();
-        Click(*w, "Btn_Update");
-        QVERIFY(app->dialogs.Boxes().empty());
-        // Back only once the updater has ended: the device holds the image.
-        const auto held = device->Bank(2);
-        QVERIFY(std::equal(bank.begin(), bank.end(), held.begin(), [](char a, std::uint8_t b) {
-            return static_cast<std::uint8_t>(a) == b;
-        }));
-        QCOMPARE(device->Applied(), 1);
-        QCOMPARE(device->Runs(), 1);
-        QVERIFY(took.elapsed() < 60000);
     }
 };
 

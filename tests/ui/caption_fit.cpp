@@ -16,11 +16,14 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 #include <vector>
 
 using namespace vantorel;
@@ -87,6 +90,21 @@ QStringList Cut_Captions(QWidget& window) {
     return cut;
 }
 
+// A device that never answers: the update window's check runs until cancelled.
+class Silent_Echo : public Icmp_Echo {
+public:
+    bool Send_Echo(const std::string&) override { return true; }
+    State Poll_Reply(std::size_t&) override { return State::Waiting; }
+};
+
+QStringList Shipped_Language_Names() {
+    QStringList names;
+    for (const QString& file :
+         QDir(Shipped_Languages).entryList({QStringLiteral("*.lng")}, QDir::Files))
+        names << file.chopped(4);
+    return names;
+}
+
 } // namespace
 
 class Caption_Fit_Test : public QObject {
@@ -97,13 +115,10 @@ private slots:
 
     void every_caption_fits_in_every_shipped_language_data() {
         QTest::addColumn<QString>("language");
-        const QStringList files =
-            QDir(Shipped_Languages).entryList({QStringLiteral("*.lng")}, QDir::Files);
-        QVERIFY(files.size() >= 5);
-        for (const QString& file : files) {
-            const QString language = file.chopped(4);
+        const QStringList languages = Shipped_Language_Names();
+        QVERIFY(languages.size() >= 5);
+        for (const QString& language : languages)
             QTest::newRow(language.toUtf8().constData()) << language;
-        }
     }
     void every_caption_fits_in_every_shipped_language() {
         QFETCH(QString, language);
@@ -143,6 +158,49 @@ private slots:
         }
         cut.removeDuplicates();
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    }
+
+    // The update window's busy bar, shown while it looks for the device,
+    // takes no width from any caption, in any shipped language.
+    void update_window_captions_keep_their_width_during_the_check() {
+        test::Temp_Dir home;
+        Recording_Dialog_Service dialogs;
+        Program program(home.path(), dialogs, [] { return false; });
+        Workspace& ws = program.Context().ws;
+        ws.Language_Dir = Shipped_Languages.toStdString();
+        ws.Last_IP = "127.0.0.9";
+        TFBoot& boot = *program.Windows().FBoot;
+        Silent_Echo echo;
+        boot.Set_Echo(echo);
+        const auto widths = [&boot] {
+            QList<int> w;
+            for (QWidget* control : boot.findChildren<QWidget*>())
+                if (control->isVisible() && !Caption_Of(*control).isEmpty())
+                    w << control->width();
+            return w;
+        };
+        for (const QString& language : Shipped_Language_Names()) {
+            ws.Lang_Name = language.toStdString();
+            Load_Lang(ws, program.Context().texts);
+            program.Main_Window().Change_Language();
+            boot.Form_Type = 1;
+            boot.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&boot));
+            const QList<int> before = widths();
+            QList<int> during;
+            QStringList cut;
+            bool bar_shown = false;
+            QTimer::singleShot(50, &boot, [&] {
+                bar_shown = boot.findChild<QProgressBar*>("PB_Check")->isVisible();
+                during = widths();
+                cut = Cut_Captions(boot);
+                boot.reject();
+            });
+            boot.findChild<QPushButton*>("Btn_Update")->click();
+            QVERIFY2(bar_shown, qPrintable(language));
+            QCOMPARE(during, before);
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        }
     }
 };
 

@@ -3,10 +3,12 @@
 #include "ui/step_window.h"
 #include "ui_test_app.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QtTest>
 
 using namespace vantorel;
@@ -101,6 +103,23 @@ private slots:
         test::When_Modal([](QWidget& w) { w.findChild<QPushButton*>("Btn_Cancel")->click(); });
         QCOMPARE(window.exec(), int(QDialog::Rejected));
         QCOMPARE(window.Shows, 2);
+    }
+
+    // Enter on a question that guards a loss answers No, on the real boxes.
+    void enter_on_a_loss_question_keeps_the_data() {
+        Dialog_Service dialogs;
+        const auto press_enter = [] {
+            QTimer::singleShot(0, [] {
+                if (QWidget* box = QApplication::activeModalWidget())
+                    QTest::keyClick(box, Qt::Key_Return);
+            });
+        };
+        press_enter();
+        QCOMPARE(dialogs.Confirm_Loss("Write the file and lose the others?"), false);
+        press_enter();
+        QCOMPARE(dialogs.Yes_No_Cancel("The File already exists! Overwrite?"), Answer::No);
+        press_enter();
+        QCOMPARE(dialogs.Confirm("Change the language?"), true);
     }
 
     void recorder_answers_in_script_order_then_default() {

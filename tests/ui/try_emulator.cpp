@@ -85,6 +85,34 @@ private slots:
         window.findChild<QPushButton*>("Btn_Close")->click();
     }
 
+    // The rules the image leaves out are listed above the table.
+    void ListsTheRulesTheImageLeavesOut() {
+        test::Test_App app;
+        app.Open_Conf("Ship1");
+        app.home.Write("PROJECTS/Ship1/ParGen.xml",
+                       "<Par_Gen><RS232_ENABLE>1</RS232_ENABLE></Par_Gen>");
+        app.home.Write("PROJECTS/Ship1/NMEA_0183_Set_Access.xml",
+                       "<NMEA_0183><NMEA_Listener><row Enable=\"Y\" Serial_Channel=\"RS232\" "
+                       "Sentence=\"MWV\" DataField=\"wind angle [floating point]\" "
+                       "PortOperation=\"None\" Position=\"4\"/><row Enable=\"Y\" "
+                       "Serial_Channel=\"\" Sentence=\"MWV\" DataField=\"reference [character]\" "
+                       "PortOperation=\"None\" Position=\"9\"/></NMEA_Listener></NMEA_0183>");
+        const auto log = app.home.Write("wind.log", "$IIMWV,338,R,13.41,N,A*2C\r\n");
+        TFTry_Emulator window(app.ctx);
+        window.show();
+        auto* left_out = window.findChild<QLabel*>("L_Left_Out");
+        QVERIFY(left_out->isHidden());
+        window.findChild<QLineEdit*>("E_Log")->setText(QString::fromStdString(log.string()));
+        window.findChild<QPushButton*>("Btn_Start")->click();
+        QVERIFY(!left_out->isHidden());
+        QCOMPARE(left_out->text(),
+                 QStringLiteral("These rules will not reach the device:\nrow 2: no "
+                                "serial channel; the rule will not reach the "
+                                "device"));
+        QCOMPARE(window.findChild<QTableView*>("TV_Rules")->model()->rowCount(), 1);
+        window.findChild<QPushButton*>("Btn_Close")->click();
+    }
+
     void RefusesAMissingLog() {
         test::Test_App app;
         app.Open_Conf("Ship1");

@@ -4,6 +4,7 @@
 #include "image/updater_param.h"
 #include "loopback_device.h"
 #include "temp_dir.h"
+#include "updater/update_run.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -66,6 +67,25 @@ public:
     static test::Cli_Result Run(const std::filesystem::path& param_file) {
         return test::Run_Program(ETHERNET_UPDATE, {"--console", "--param", param_file.string()});
     }
+
+    // The updater's run in this process, with time-outs a tenth of the real
+    // ones; the notes it makes are collected.
+    struct In_Process {
+        updater::Run_Outcome outcome;
+        std::vector<std::string> notes;
+    };
+    static In_Process Run_Here(const std::filesystem::path& param_file) {
+        boot::Transfer_Options fast;
+        fast.min_wait = 2ms;
+        fast.max_wait = 25ms;
+        fast.budget = 500ms;
+        fast.no_answer = 200ms;
+        In_Process run;
+        updater::Run_Events events;
+        events.note = [&](const std::string& line) { run.notes.push_back(line); };
+        run.outcome = updater::Run_Job(updater::Load_Job(param_file), events, fast);
+        return run;
+    }
 };
 
 TEST_F(Ethernet_Update, FirmwareAndConfigurationAreWrittenReadBackAndConfirmed) {
@@ -118,14 +138,19 @@ TEST_F(Ethernet_Update, SilentDeviceFailsOnBothPortsWithinBoundedTime) {
     Loopback_Device second({.silent = true});
     ASSERT_TRUE(first.Bound() && second.Bound());
     const auto start = std::chrono::steady_clock::now();
-    const auto r = Run(Param_File("127.0.0.1", first.Port(), second.Port()));
+    const auto r = Run_Here(Param_File("127.0.0.1", first.Port(), second.Port()));
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(r.status, 1) << r.out << r.err;
-    EXPECT_NE(r.err.find("the device at 127.0.0.1 does not answer"), std::string::npos) << r.err;
-    EXPECT_NE(r.out.find("trying port " + std::to_string(second.Port())), std::string::npos);
-    EXPECT_EQ(first.Datagrams(), 8); // the retry limit
-    EXPECT_EQ(second.Datagrams(), 8);
-    EXPECT_LT(took, 10s);
+    EXPECT_EQ(r.outcome.exit_code, updater::Exit_Failed);
+    EXPECT_NE(r.outcome.summary.find("the device at 127.0.0.1 does not answer"), std::string::npos)
+        << r.outcome.summary;
+    ASSERT_EQ(r.notes.size(), 1u);
+    EXPECT_EQ(r.notes[0], "No answer on port " + std::to_string(first.Port()) + ", trying port " +
+                              std::to_string(second.Port()));
+    // 2 ms doubling to 10 ms while nothing has come back: 22 sendings in 200 ms, on each port.
+    EXPECT_EQ(first.Datagrams(), 22);
+    EXPECT_EQ(second.Datagrams(), 22);
+    EXPECT_GE(took, 400ms);
+    EXPECT_LT(took, 2s);
 }
 
 TEST_F(Ethernet_Update, SecondPortIsTriedWhenTheFirstHasNoListener) {
@@ -138,9 +163,25 @@ TEST_F(Ethernet_Update, SecondPortIsTriedWhenTheFirstHasNoListener) {
     Loopback_Device device({});
     ASSERT_TRUE(device.Bound());
     const auto r =
-        Run(Param_File("127.0.0.1", closed, device.Port(), Update_Option::Configuration));
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
+        Run_Here(Param_File("127.0.0.1", closed, device.Port(), Update_Option::Configuration));
+    EXPECT_EQ(r.outcome.exit_code, updater::Exit_Confirmed) << r.outcome.summary;
     EXPECT_TRUE(Starts_With(device.Bank(2), bank));
+}
+
+// A device that jumps into its application after Run, its one reply lost:
+// the update is in the device, and the exit code says that only the start
+// went unacknowledged.
+TEST_F(Ethernet_Update, LostReplyToRunIsItsOwnOutcome) {
+    Loopback_Device device({.leave_after_run = true});
+    ASSERT_TRUE(device.Bound());
+    const auto r = Run_Here(Param_File("127.0.0.1", device.Port(), device.Port()));
+    EXPECT_EQ(r.outcome.exit_code, updater::Exit_Run_Unacknowledged);
+    EXPECT_EQ(r.outcome.summary, "Update written: 2 files written and confirmed by the device, "
+                                 "every byte read back equal; the device did not acknowledge the "
+                                 "start");
+    EXPECT_TRUE(Starts_With(device.Bank(1), firmware));
+    EXPECT_TRUE(Starts_With(device.Bank(2), bank));
+    EXPECT_EQ(device.Runs(), 1);
 }
 
 TEST_F(Ethernet_Update, DeviceRefusalIsReported) {

@@ -1,9 +1,9 @@
 #include "app/config_diff.h"
 
+#include "comm/pargen.h"
 #include "nmea/access_file.h"
 #include "util/ascii.h"
 #include "util/file_io.h"
-#include "util/xml.h"
 
 #include <algorithm>
 #include <array>
@@ -15,51 +15,46 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Keys = std::vector<std::pair<std::string, std::string>>;
-
 std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
-// The settings file's keys and their texts, in file order.
-Keys Read_Keys(const fs::path& file) {
-    const Xml_File xml = Load_Xml_Or_Throw(file);
-    Keys keys;
-    for (pugi::xml_node node : xml.Root().children()) {
-        if (node.type() == pugi::node_element)
-            keys.emplace_back(node.name(), node.text().get());
-    }
-    return keys;
+// A key's text, or that it changed for a password or key.
+std::string Shown(const ParGen_Key& key) {
+    return key.secret ? std::string("(secret)") : Quoted(key.text);
 }
 
+// The settings as the configurator reads them, key by key; a missing file
+// or key reads as its default.
 void Diff_Settings(const fs::path& a, const fs::path& b, std::vector<std::string>& out) {
-    const Keys ka = Read_Keys(a);
-    const Keys kb = Read_Keys(b);
-    const std::string file = a.filename().string() + ": ";
-    auto find = [](const Keys& keys, const std::string& name) {
+    const ParGen_File fa = Read_ParGen(a);
+    const ParGen_File fb = Read_ParGen(b);
+    const std::string file = a.filename().string();
+    if (fa.Exists != fb.Exists)
+        out.push_back(file + (fa.Exists ? " removed" : " added"));
+    const std::vector<ParGen_Key> ka = ParGen_Key_Texts(fa.Settings);
+    const std::vector<ParGen_Key> kb = ParGen_Key_Texts(fb.Settings);
+    auto find = [](const std::vector<ParGen_Key>& keys, const std::string& name) {
         return std::find_if(keys.begin(), keys.end(),
-                            [&](const auto& k) { return k.first == name; });
+                            [&](const ParGen_Key& k) { return k.name == name; });
     };
-    for (const auto& [name, text] : ka) {
-        const auto other = find(kb, name);
+    for (const ParGen_Key& key : ka) {
+        const auto other = find(kb, key.name);
         if (other == kb.end())
-            out.push_back(file + name + " removed (was " + Quoted(text) + ")");
-        else if (other->second != text)
-            out.push_back(file + name + " " + Quoted(text) + " -> " + Quoted(other->second));
+            out.push_back(file + ": " + key.name + " removed (was " + Shown(key) + ")");
+        else if (other->text != key.text)
+            out.push_back(file + ": " + key.name + " " +
+                          (key.secret ? "changed" : Shown(key) + " -> " + Shown(*other)));
     }
-    for (const auto& [name, text] : kb) {
-        if (find(ka, name) == ka.end())
-            out.push_back(file + name + " added: " + Quoted(text));
+    for (const ParGen_Key& key : kb) {
+        if (find(ka, key.name) == ka.end())
+            out.push_back(file + ": " + key.name + " added: " + Shown(key));
     }
 }
-
-constexpr std::array<const char*, 10> Rule_Attributes = {
-    "Enable",        "Serial_Channel", "Sentence", "Index",    "DataField",
-    "PortOperation", "SwapAll",        "Swap16",   "Position", "Mnemonic"};
 
 struct Rule_Row {
     int row; // from 1
-    std::array<std::string, Rule_Attributes.size()> values;
+    std::array<std::string, Access_Attributes.size()> values;
     bool matched = false;
 
     const std::string& Sentence() const { return values[2]; }
@@ -74,16 +69,15 @@ struct Rule_Row {
 };
 
 std::vector<Rule_Row> Read_Rules(const fs::path& file) {
-    const Xml_File xml = Load_Xml_Or_Throw(file);
-    std::vector<Rule_Row> rules;
+    std::vector<Rule_Row> rows;
     int row = 0;
-    for (pugi::xml_node node : Access_Listener_Node(xml).children(Access_Row)) {
+    for (const Access_Rule& rule : Read_Access_File(file)) {
         Rule_Row r{++row, {}};
-        for (std::size_t i = 0; i < Rule_Attributes.size(); ++i)
-            r.values[i] = Attribute_Or(node, Rule_Attributes[i], "");
-        rules.push_back(std::move(r));
+        for (std::size_t i = 0; i < Access_Attributes.size(); ++i)
+            r.values[i] = Text_Or(rule.*Access_Attributes[i].member, "");
+        rows.push_back(std::move(r));
     }
-    return rules;
+    return rows;
 }
 
 void Diff_Rules(const fs::path& a, const fs::path& b, std::vector<std::string>& out) {
@@ -101,10 +95,10 @@ void Diff_Rules(const fs::path& a, const fs::path& b, std::vector<std::string>& 
         }
         other->matched = true;
         std::string fields;
-        for (std::size_t i = 0; i < Rule_Attributes.size(); ++i) {
+        for (std::size_t i = 0; i < Access_Attributes.size(); ++i) {
             if (r.values[i] != other->values[i])
-                fields += std::string(fields.empty() ? "" : "; ") + Rule_Attributes[i] + " " +
-                          Quoted(r.values[i]) + " -> " + Quoted(other->values[i]);
+                fields += std::string(fields.empty() ? "" : "; ") + Access_Attributes[i].name +
+                          " " + Quoted(r.values[i]) + " -> " + Quoted(other->values[i]);
         }
         // A rule that only moved to another row does the same on the device.
         if (!fields.empty())

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/language_copies.h"
 #include "app/settings_file.h"
 #include "util/error.h"
 
@@ -15,9 +16,10 @@ std::string Start_Workspace(Workspace& ws, UI_Texts_Table& texts,
         std::error_code ignored; // a home that cannot be made fails the folders below
         std::filesystem::create_directories(exe_dir, ignored); // a new home starts empty
         Set_Working_Folders(ws, exe_dir);
-        Add_Shipped_Languages(ws, shipped_language_dir);
+        ws.Newer_Languages = Add_Shipped_Languages(ws, shipped_language_dir);
     } else {
         Find_Working_Folders(ws, exe_dir, shipped_language_dir);
+        ws.Newer_Languages.clear();
     }
     ws.Conf_Name.clear();
     ws.Conf_Dir.clear();

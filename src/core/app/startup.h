@@ -19,7 +19,8 @@ enum class Folder_Use { Create, Read_Only };
 // folder itself made when new, and the shipped languages added from
 // shipped_language_dir), the settings file, the
 // build constants, the texts in the settings' language (English as
-// fallback), the open configuration and its file paths.
+// fallback), the open configuration and its file paths. Newer shipped
+// languages put beside the user's changed copies are in ws.Newer_Languages.
 // A language file that exists but cannot be read leaves the built-in texts;
 // its error message is returned (empty when everything was read).
 std::string Start_Workspace(Workspace& ws, UI_Texts_Table& texts,

@@ -2,8 +2,6 @@
 
 #include "app/build_constants.h"
 #include "util/ascii.h"
-#include "util/error.h"
-#include "util/file_io.h"
 
 #include <system_error>
 
@@ -66,24 +64,6 @@ void Find_Working_Folders(Workspace& ws, const fs::path& exe_dir,
     std::error_code ec;
     if (!fs::is_directory(ws.Language_Dir, ec))
         ws.Language_Dir = shipped_language_dir;
-}
-
-void Add_Shipped_Languages(const Workspace& ws, const fs::path& shipped_language_dir) {
-    std::error_code ec;
-    if (fs::equivalent(shipped_language_dir, ws.Language_Dir, ec))
-        return;
-    for (const auto& entry : fs::directory_iterator(shipped_language_dir, ec)) {
-        const fs::path target = ws.Language_Dir / entry.path().filename();
-        std::error_code exists_ec;
-        if (!entry.is_regular_file(exists_ec) ||
-            fs::symlink_status(target, exists_ec).type() != fs::file_type::not_found)
-            continue;
-        try {
-            Write_File_Atomic(target, Read_File_Bytes(entry.path()));
-        } catch (const File_Error&) {
-            // a language that cannot be added is not offered; nothing else depends on it
-        }
-    }
 }
 
 void Set_Build_Constants(Workspace& ws) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace vantorel {
 
@@ -26,6 +27,8 @@ struct Workspace {
     bool Upd_Read_Back = true;
 
     std::string Lang_Name;
+    // The newer shipped language files this start put beside changed copies.
+    std::vector<std::filesystem::path> Newer_Languages;
     bool Enable_Internet = false;
     bool Enable_Update = false;
     bool Enable_Jump_Field = false;
@@ -49,12 +52,6 @@ void Set_Working_Folders(Workspace& ws, const std::filesystem::path& exe_dir);
 // that only reads. A home without a LANGUAGE folder reads the shipped one.
 void Find_Working_Folders(Workspace& ws, const std::filesystem::path& exe_dir,
                           const std::filesystem::path& shipped_language_dir);
-
-// Copies every shipped language file and flag that Language_Dir lacks, so a
-// new home offers the shipped languages from its first start. A file already
-// there stays as it is, whether the user changed it or not. Failures are
-// ignored: the languages then missing are simply not offered.
-void Add_Shipped_Languages(const Workspace& ws, const std::filesystem::path& shipped_language_dir);
 
 // Sets the build constants of the variant.
 void Set_Build_Constants(Workspace& ws);

@@ -4,7 +4,9 @@
 #include "util/int_conv.h"
 #include "util/xml.h"
 
+#include <set>
 #include <string>
+#include <vector>
 
 namespace vantorel {
 
@@ -158,6 +160,10 @@ constexpr std::array<Par_Group, 8> Sibling_Groups = {
     Par_Group::PROFINET, Par_Group::Modbus_Slave, Par_Group::Ethernet,       Par_Group::MQTT,
     Par_Group::TLS,      Par_Group::NTP,          Par_Group::EtherCAT_Slave, Par_Group::EtherNetIP};
 
+// The keys whose texts are passwords or keys.
+const std::set<std::string, std::less<>> Secret_Keys = {"MQTT_Password", "TLS_Client_Key",
+                                                        "TLS_Client_Key_Pass"};
+
 bool Holds_Secret(const TParGen_Settings& s) {
     const auto kept = [&s](Par_Group g) { return s.Kept[static_cast<std::size_t>(g)]; };
     return (kept(Par_Group::MQTT) && !s.MQTT.Password.empty()) ||
@@ -189,12 +195,12 @@ struct Key_Reader {
     }
 };
 
+// Collects the keys as the file holds them.
 struct Key_Writer {
-    pugi::xml_node root;
+    std::vector<ParGen_Key>& keys;
 
     void Add(const std::string& key, std::string_view value) const {
-        pugi::xml_node parent = root;
-        parent.append_child(key.c_str()).text().set(std::string(value).c_str());
+        keys.push_back({key, std::string(value), Secret_Keys.contains(key)});
     }
     void operator()(const std::string& key, const std::string& value) const { Add(key, value); }
     void operator()(const std::string& key, const bool& flag) const { Add(key, flag ? "1" : "0"); }
@@ -250,13 +256,15 @@ std::optional<std::string> ParGen_Keys::Text(std::string_view key) const {
     return std::string(first.value());
 }
 
-TParGen_Settings Load_ParGen(const std::filesystem::path& path) {
-    TParGen_Settings s;
+ParGen_File Read_ParGen(const std::filesystem::path& path) {
+    ParGen_File result;
+    TParGen_Settings& s = result.Settings;
     s.EtherCAT_Slave.Slave_Name = "EtherCAT Slave";
     s.EtherCAT_Slave.Node_Address = "1";
     const Xml_File file = Load_Xml_Or_Throw(path);
-    if (!file.Parsed())
-        return s;
+    result.Exists = file.Parsed();
+    if (!result.Exists)
+        return result;
     const ParGen_Keys keys(file.Root());
     bool found = false;
     For_Each_Key(s, Key_Reader{keys, &found});
@@ -265,17 +273,54 @@ TParGen_Settings Load_ParGen(const std::filesystem::path& path) {
         For_Each_Sibling_Key(group, s, Key_Reader{keys, &found});
         s.Kept[static_cast<std::size_t>(group)] = found;
     }
-    return s;
+    static constexpr std::array<const char*, 3> Stems = {"RS232", "RS485_1", "RS485_2"};
+    for (std::size_t ch = 0; ch < Stems.size(); ++ch) {
+        const std::string stem = Stems[ch];
+        result.Enable_Text[ch] = keys.Text(stem + "_ENABLE");
+        if (const auto baud = keys.Text(stem + "_BAUDRATE"))
+            result.Baud_Number[ch] = static_cast<std::uint32_t>(Str_To_Int_Def(*baud, 4800));
+    }
+    return result;
 }
 
-void Save_ParGen(const TParGen_Settings& s, const std::filesystem::path& path) {
-    pugi::xml_document doc;
-    const Key_Writer write{Start_Xml_Document(doc, "Par_Gen", ParGen_Version)};
+int Window_Channel_Mask(const ParGen_File& file) {
+    int mask = no_pargen::Window_Mask;
+    for (int ch = 0; ch < 3; ++ch) {
+        if (file.Enable_Text[static_cast<std::size_t>(ch)] == "0")
+            mask &= ~Channel_Mask_Bit(ch);
+    }
+    return mask;
+}
+
+std::uint8_t Image_Channel_Mask(const ParGen_File& file) {
+    std::uint8_t mask = no_pargen::Image_Mask;
+    for (int ch = 0; ch < 3; ++ch) {
+        if (file.Enable_Text[static_cast<std::size_t>(ch)] == "1")
+            mask |= static_cast<std::uint8_t>(Channel_Mask_Bit(ch));
+    }
+    return mask;
+}
+
+TParGen_Settings Load_ParGen(const std::filesystem::path& path) {
+    return Read_ParGen(path).Settings;
+}
+
+std::vector<ParGen_Key> ParGen_Key_Texts(const TParGen_Settings& s) {
+    std::vector<ParGen_Key> keys;
+    const Key_Writer write{keys};
     For_Each_Key(s, write);
     for (const Par_Group group : Sibling_Groups) {
         if (s.Kept[static_cast<std::size_t>(group)])
             For_Each_Sibling_Key(group, s, write);
     }
+    return keys;
+}
+
+void Save_ParGen(const TParGen_Settings& s, const std::filesystem::path& path) {
+    pugi::xml_document doc;
+    pugi::xml_node root = Start_Xml_Document(doc, "Par_Gen", ParGen_Version);
+    for (const ParGen_Key& key : ParGen_Key_Texts(s))
+        root.append_child(key.name.c_str()).text().set(key.text.c_str());
     Save_Xml(doc, path);
     // Passwords and the client key must reach the device, so the file holds
     // them as they are; only its owner may read it then.

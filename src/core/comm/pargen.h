@@ -4,12 +4,14 @@
 
 #include <array>
 #include <bitset>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace vantorel {
 
@@ -191,12 +193,59 @@ private:
     std::unordered_map<std::string_view, pugi::xml_node> first_; // names point into the document
 };
 
+// ParGen.xml as every reader takes it: the record, and the few facts the
+// access windows and the image read from the file in their own way.
+struct ParGen_File {
+    bool Exists = false;
+    TParGen_Settings Settings;
+    // RS232_ENABLE, RS485_1_ENABLE, RS485_2_ENABLE in channel-code order;
+    // nullopt when the key is missing or holds no single text.
+    std::array<std::optional<std::string>, 3> Enable_Text;
+    // The baud rate keys as the image stores them: the plain number, 4800
+    // when the key is missing or not a number.
+    std::array<std::uint32_t, 3> Baud_Number = {4800, 4800, 4800};
+};
+
+// What the readers take while a configuration has no ParGen.xml (step 2 was
+// never confirmed): the record its defaults above, the access windows every
+// channel, and the image the device's factory network settings and no
+// channel, so that no rule is converted.
+namespace no_pargen {
+inline constexpr int Window_Mask = Mask_All_Channels;
+inline constexpr std::uint8_t Image_Mask = 0;
+inline constexpr std::array<std::uint8_t, 4> Device_IP = {192, 168, 2, 205};
+inline constexpr std::array<std::uint8_t, 4> Device_Subnet_Mask = {255, 255, 255, 0};
+inline constexpr std::array<std::uint8_t, 4> Device_Gateway = {255, 255, 255, 255};
+inline constexpr std::uint16_t Device_Modbus_Port = 10001;
+// RS232 and RS485 1; kept too for such a channel that a file disables.
+inline constexpr std::uint32_t Device_Baud = 9600;
+} // namespace no_pargen
+
+// Reads ParGen.xml once for every reader. Throws File_Error naming the file
+// when it exists and does not parse.
+ParGen_File Read_ParGen(const std::filesystem::path& path);
+
+// The channels the access windows offer: all but those whose enable key is
+// exactly "0".
+int Window_Channel_Mask(const ParGen_File& file);
+// The channels the image enables: those whose enable key is exactly "1".
+std::uint8_t Image_Channel_Mask(const ParGen_File& file);
+
 // Reads ParGen.xml. A missing file or key gives the defaults; a sibling group
 // with any key in the file is marked Kept. The EtherCAT
 // slave keys, which only the ESI generator uses, take that reader's defaults
 // when missing: revision "0", name "EtherCAT Slave", node address "1".
 // Throws File_Error naming the file when it exists and does not parse.
 TParGen_Settings Load_ParGen(const std::filesystem::path& path);
+
+// One key of ParGen.xml as Save_ParGen writes it; secret for a password or key.
+struct ParGen_Key {
+    std::string name;
+    std::string text;
+    bool secret;
+};
+// The keys Save_ParGen writes for the record, in file order.
+std::vector<ParGen_Key> ParGen_Key_Texts(const TParGen_Settings& s);
 
 // Writes the 38 keys of this variant in their fixed order, then the keys of
 // the Kept sibling groups, replacing the file atomically. Throws File_Error.

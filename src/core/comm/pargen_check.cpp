@@ -1,5 +1,6 @@
 #include "comm/pargen_check.h"
 
+#include "image/memory_map.h"
 #include "util/int_conv.h"
 
 #include <optional>
@@ -17,7 +18,7 @@ constexpr int Text_Modbus_TCP_GAT = 497;
 constexpr int Text_Modbus_TCP_Port = 501;
 
 // The port the device keeps for its own use (the update channel).
-constexpr std::int32_t Reserved_Port = 10000;
+constexpr std::int32_t Reserved_Port = bank::Application_Port;
 
 bool Octet_Ok(const std::string& text) {
     const std::int32_t v = Str_To_Int_Def(text, -1);

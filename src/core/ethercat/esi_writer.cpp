@@ -229,7 +229,7 @@ bool Save_ESI_File(const Workspace& ws, std::filesystem::path chosen, const UI_T
     if (!chosen.has_extension())
         chosen += ".xml";
     std::error_code ec;
-    if (std::filesystem::exists(chosen, ec) && !prompt.Confirm(texts[Text_Overwrite]))
+    if (std::filesystem::exists(chosen, ec) && !prompt.Confirm_Loss(texts[Text_Overwrite]))
         return false;
     Create_ESI_File(ws, chosen);
     return true;

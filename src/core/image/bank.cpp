@@ -6,7 +6,6 @@
 #include "util/ascii.h"
 #include "util/file_io.h"
 #include "util/int_conv.h"
-#include "util/xml.h"
 
 #include <optional>
 #include <string>
@@ -42,6 +41,10 @@ void Put(std::uint8_t* bytes, std::size_t offset, std::size_t width, std::uint32
         bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
+void Put_Field(std::uint8_t* general, std::size_t offset, std::uint32_t value) {
+    Put(general, offset, Width_Of(offset), value);
+}
+
 void Put_Octets(std::uint8_t* general, std::size_t offset, std::array<std::uint8_t, 4> octets) {
     for (std::size_t i = 0; i < 4; ++i)
         general[offset + i] = octets[i];
@@ -50,156 +53,135 @@ void Put_Octets(std::uint8_t* general, std::size_t offset, std::array<std::uint8
 // The general record before the settings are read: what the device gets when
 // the configuration has no ParGen.xml.
 void Init_General(std::uint8_t* general) {
-    Put(general, RS485_1_Baud, 4, 9600);
-    Put_Octets(general, IP_Address, {192, 168, 2, 205});
-    Put_Octets(general, Subnet_Mask, {255, 255, 255, 0});
-    Put_Octets(general, Gateway, {255, 255, 255, 255});
-    Put(general, Modbus_Port, 2, 10001);
-    Put(general, Modbus_Port_Copy, 2, 10001);
-    Put(general, RS232_Baud, 4, 9600);
+    Put_Field(general, RS485_1_Baud, no_pargen::Device_Baud);
+    Put_Octets(general, IP_Address, no_pargen::Device_IP);
+    Put_Octets(general, Subnet_Mask, no_pargen::Device_Subnet_Mask);
+    Put_Octets(general, Gateway, no_pargen::Device_Gateway);
+    Put_Field(general, Modbus_Port, no_pargen::Device_Modbus_Port);
+    Put_Field(general, Modbus_Port_Copy, no_pargen::Device_Modbus_Port);
+    Put_Field(general, RS232_Baud, no_pargen::Device_Baud);
 }
 
-class General_Reader {
-public:
-    explicit General_Reader(pugi::xml_node root) : keys_(root) {}
+// An octet or port text of the record as a number; a text that is not one
+// counts as the record's default.
+std::uint32_t Number_Of(const std::string& text, const std::string& default_text) {
+    return static_cast<std::uint32_t>(Str_To_Int_Def(text, Str_To_Int_Def(default_text, 0)));
+}
 
-    std::optional<std::string> Text(const std::string& key) const { return keys_.Text(key); }
-    std::uint32_t Number(const std::string& key, std::int32_t fallback) const {
-        const auto text = Text(key);
-        return static_cast<std::uint32_t>(text ? Str_To_Int_Def(*text, fallback) : fallback);
-    }
-    bool Flag(const std::string& key) const { return Text(key) == "1"; }
-
-    void Octets(std::uint8_t* general, std::size_t offset, const std::string& stem,
-                const TOctets& defaults) const {
-        for (std::size_t i = 0; i < 4; ++i) {
-            const std::uint32_t v =
-                Number(stem + std::to_string(i + 1), Str_To_Int_Def(defaults[i], 0));
-            general[offset + i] = static_cast<std::uint8_t>(v);
-        }
-    }
-
-    struct Serial_Fields {
-        std::size_t baud, parity, parity_width, stop_bits, stop_bits_width;
-    };
-    void Serial(std::uint8_t* general, const std::string& stem, const Serial_Fields& f) const {
-        Put(general, f.baud, 4, Number(stem + "_BAUDRATE", 4800));
-        const std::string parity = Text(stem + "_PARITY").value_or("");
-        Put(general, f.parity, f.parity_width, static_cast<std::uint32_t>(Parity_to_Index(parity)));
-        const std::string stop = Text(stem + "_STOP_BITS").value_or("");
-        Put(general, f.stop_bits, f.stop_bits_width,
-            static_cast<std::uint32_t>(StopBits_to_Index(stop) + 1));
-    }
-
-private:
-    ParGen_Keys keys_;
-};
+void Put_Address(std::uint8_t* general, std::size_t offset, const TOctets& octets,
+                 const TOctets& defaults) {
+    for (std::size_t i = 0; i < 4; ++i)
+        general[offset + i] = static_cast<std::uint8_t>(Number_Of(octets[i], defaults[i]));
+}
 
 // Reads the communication settings into the general record; returns the
 // channel mask.
-std::uint8_t Load_General(std::uint8_t* general, const std::filesystem::path& file) {
-    Put(general, Update_Port, 2, Update_Port_Value);
-    Put(general, Rule_Table_Address, 4, Rule_Table_Address_Value);
-    const Xml_File xml = Load_Xml_Or_Throw(file);
-    if (!xml.Parsed())
-        return 0;
-    const General_Reader read(xml.Root());
-
-    std::uint8_t mask = 0;
-    if (read.Flag("RS232_ENABLE"))
-        mask |= Mask_RS232;
-    if (read.Flag("RS485_1_ENABLE"))
-        mask |= Mask_RS485_1;
-    if (read.Flag("RS485_2_ENABLE"))
-        mask |= Mask_RS485_2;
+std::uint8_t Load_General(std::uint8_t* general, const ParGen_File& pargen) {
+    Put_Field(general, Update_Port, Update_Port_Value);
+    Put_Field(general, Rule_Table_Address, Rule_Table_Address_Value);
+    if (!pargen.Exists)
+        return no_pargen::Image_Mask;
+    const TParGen_Settings& s = pargen.Settings;
+    const std::uint8_t mask = Image_Channel_Mask(pargen);
     general[Channel_Mask] = mask;
-
-    if (mask & Mask_RS485_1)
-        read.Serial(general, "RS485_1", {RS485_1_Baud, RS485_1_Parity, 2, RS485_1_Stop_Bits, 4});
-    if (mask & Mask_RS232)
-        read.Serial(general, "RS232", {RS232_Baud, RS232_Parity, 2, RS232_Stop_Bits, 4});
-    if (mask & Mask_RS485_2)
-        read.Serial(general, "RS485_2", {RS485_2_Baud, RS485_2_Parity, 1, RS485_2_Stop_Bits, 1});
+    const std::array<const TSerial_Line*, 3> lines = {&s.RS232, &s.RS485_1, &s.RS485_2};
+    for (std::size_t ch = 0; ch < lines.size(); ++ch) {
+        if (!(mask & Channel_Mask_Bit(static_cast<int>(ch))))
+            continue;
+        const Serial_Field_Offsets& f = Serial_Fields[ch];
+        Put_Field(general, f.baud, pargen.Baud_Number[ch]);
+        Put_Field(general, f.parity, static_cast<std::uint32_t>(lines[ch]->Parity));
+        Put_Field(general, f.stop_bits, static_cast<std::uint32_t>(lines[ch]->Stop_Bits + 1));
+    }
 
     const TParGen_Settings defaults;
-    read.Octets(general, IP_Address, "Modbus_TCP_Slave_IP", defaults.Modbus_TCP_Slave_IP);
-    read.Octets(general, Subnet_Mask, "Modbus_TCP_Slave_SM", defaults.Modbus_TCP_Slave_SM);
-    read.Octets(general, Gateway, "Modbus_TCP_Slave_GAT", defaults.Modbus_TCP_Slave_GAT);
-    if (!read.Flag("Modbus_TCP_Slave_EN_GAT"))
+    Put_Address(general, IP_Address, s.Modbus_TCP_Slave_IP, defaults.Modbus_TCP_Slave_IP);
+    Put_Address(general, Subnet_Mask, s.Modbus_TCP_Slave_SM, defaults.Modbus_TCP_Slave_SM);
+    Put_Address(general, Gateway, s.Modbus_TCP_Slave_GAT, defaults.Modbus_TCP_Slave_GAT);
+    if (!s.Modbus_TCP_Slave_EN_GAT)
         Put_Octets(general, Gateway, {255, 255, 255, 255});
-
-    const std::uint32_t port = read.Number("Modbus_TCP_Slave_Port", 502);
-    Put(general, Modbus_Port, 2, port);
-    Put(general, Modbus_Port_Copy, 2, port);
+    const std::uint32_t port = Number_Of(s.Modbus_TCP_Slave_Port, defaults.Modbus_TCP_Slave_Port);
+    Put_Field(general, Modbus_Port, port);
+    Put_Field(general, Modbus_Port_Copy, port);
     return mask;
 }
 
-// The attributes the image uses, looked up in the order the access window
-// writes them so that each lookup starts where the previous one ended.
-struct Row_Texts {
-    std::string_view enable, channel, sentence, index, field, post_op, swap_all, swap16, position;
-
-    explicit Row_Texts(pugi::xml_node row) {
-        pugi::xml_attribute hint;
-        const auto get = [&](const char* name) -> std::string_view {
-            return row.attribute(name, hint).value();
-        };
-        enable = get("Enable");
-        channel = get("Serial_Channel");
-        sentence = get("Sentence");
-        index = get("Index");
-        field = get("DataField");
-        post_op = get("PortOperation");
-        swap_all = get("SwapAll");
-        swap16 = get("Swap16");
-        position = get("Position");
-    }
-};
-
-bool Is_Yes(std::string_view text) {
-    return Same_Text_No_Case(Trim(text), "Y");
+// The attribute's text; a missing one reads as empty.
+std::string_view View(const std::optional<std::string>& text) {
+    return text ? std::string_view(*text) : std::string_view();
 }
 
-std::int32_t Number_Or_0(std::string_view text) {
-    return Str_To_Int_Def(Trim(text), 0);
+bool Is_Yes(const std::optional<std::string>& text) {
+    return text && Same_Text_No_Case(Trim(*text), "Y");
+}
+
+std::int32_t Number_Or_0(const std::optional<std::string>& text) {
+    return text ? Str_To_Int_Def(Trim(*text), 0) : 0;
+}
+
+// Why a row with this channel text gets no channel code.
+Left_Out Channel_Reason(const std::string& channel, bool have_settings) {
+    if (channel.empty())
+        return Left_Out::No_Channel;
+    if (!have_settings)
+        return Left_Out::No_Settings;
+    return Channel_Code(channel) >= 0 || channel == Old_RS485_1_Name ? Left_Out::Channel_Off
+                                                                     : Left_Out::Channel_Unknown;
 }
 
 // Fills the rule slots from the access table's enabled, resolvable rows, in
 // file order, as far as the table has room.
-void Load_NMEA_Items(Bank_Result& result, std::uint8_t mask, const std::filesystem::path& file) {
-    const Xml_File xml = Load_Xml_Or_Throw(file);
-    if (!xml.Parsed())
-        return;
-    for (pugi::xml_node row : Access_Listener_Node(xml).children(Access_Row)) {
-        const Row_Texts t(row);
-        const int channel =
-            t.enable == "Y" ? Serial_To_Code(Upper_Case(Trim(t.channel)), mask) : -1;
-        const int sentence = channel >= 0 ? Find_Sentence(Upper_Case(Trim(t.sentence))) : -1;
-        const bool known =
-            sentence >= 1 && sentence <= Sentence_Count && Sentence_Supported(sentence);
-        const int field = known ? GetIndexDataField(sentence, Upper_Case(Trim(t.field))) : -1;
+void Load_NMEA_Items(Bank_Result& result, std::uint8_t mask, bool have_settings,
+                     const std::vector<Access_Rule>& rules) {
+    int row = 0;
+    for (const Access_Rule& rule : rules) {
+        ++row;
+        ++result.skipped; // until the rule has its slot
+        const auto leave_out = [&](Left_Out reason, std::string text) {
+            result.left_out.push_back({row, reason, std::move(text)});
+        };
+        if (!rule.Image_Enabled()) {
+            if (rule.Window_Enabled())
+                leave_out(Left_Out::Enable_Not_Y, Text_Or(rule.Enable, ""));
+            continue;
+        }
+        const std::string channel_text = Upper_Case(Trim(View(rule.Serial_Channel)));
+        const int channel = Serial_To_Code(channel_text, mask);
+        if (channel < 0) {
+            leave_out(Channel_Reason(channel_text, have_settings),
+                      Text_Or(rule.Serial_Channel, ""));
+            continue;
+        }
+        const int sentence = Find_Sentence(Upper_Case(Trim(View(rule.Sentence))));
+        if (sentence < 1 || sentence > Sentence_Count || !Sentence_Supported(sentence)) {
+            leave_out(Left_Out::Sentence_Unknown, Text_Or(rule.Sentence, ""));
+            continue;
+        }
+        const int field = GetIndexDataField(sentence, Upper_Case(Trim(View(rule.DataField))));
         if (field < 0) {
-            ++result.skipped;
+            leave_out(Left_Out::Field_Unknown, Text_Or(rule.DataField, ""));
             continue;
         }
         const auto slot = static_cast<std::size_t>(result.accepted);
         if (slot == Item_Slots) {
-            ++result.skipped;
             ++result.over_table;
+            leave_out(Left_Out::Image_Full, {});
             continue;
         }
+        --result.skipped;
         std::uint8_t* item = result.image.data() + Item_Offset(slot);
         Put(item, Item_Sentence, 2, static_cast<std::uint32_t>(sentence));
         Put(item, Item_Channel, 1, static_cast<std::uint32_t>(channel));
         Put(item, Item_Field, 1, static_cast<std::uint32_t>(field));
         if (Find_Instance_Index(sentence, field) != nullptr)
-            Put(item, Item_Instance, 1, static_cast<std::uint32_t>(Number_Or_0(t.index)));
+            Put(item, Item_Instance, 1, static_cast<std::uint32_t>(Number_Or_0(rule.Index)));
         Put(item, Item_Post_Op, 1,
-            static_cast<std::uint32_t>(GetIndexPostOperation(Trim(t.post_op))));
-        item[Item_Swaps] = static_cast<std::uint8_t>((Is_Yes(t.swap_all) ? Swap_Bytes : 0) |
-                                                     (Is_Yes(t.swap16) ? Swap_Words : 0));
-        Put(item, Item_Position, 2, static_cast<std::uint32_t>(Number_Or_0(t.position)));
+            static_cast<std::uint32_t>(GetIndexPostOperation(Trim(View(rule.PortOperation)))));
+        item[Item_Swaps] = static_cast<std::uint8_t>((Is_Yes(rule.SwapAll) ? Swap_Bytes : 0) |
+                                                     (Is_Yes(rule.Swap16) ? Swap_Words : 0));
+        Put(item, Item_Position, 2, static_cast<std::uint32_t>(Number_Or_0(rule.Position)));
         ++result.accepted;
+        result.slot_rows.push_back(row);
     }
 }
 
@@ -217,18 +199,22 @@ int Serial_To_Code(std::string_view channel, std::uint8_t mask) {
 }
 
 Bank_Result Compile_Bank(const Workspace& ws) {
+    return Compile_Bank(Read_ParGen(ws.File_ParGen), Read_Access_File(ws.File_NMEA_Access));
+}
+
+Bank_Result Compile_Bank(const ParGen_File& pargen, const std::vector<Access_Rule>& rules) {
     Bank_Result result;
     std::uint8_t* general = result.image.data();
     Init_General(general);
-    const std::uint8_t mask = Load_General(general, ws.File_ParGen);
-    Load_NMEA_Items(result, mask, ws.File_NMEA_Access);
-    Put(general, Rule_Count, 4, static_cast<std::uint32_t>(result.accepted));
+    const std::uint8_t mask = Load_General(general, pargen);
+    Load_NMEA_Items(result, mask, pargen.Exists, rules);
+    Put_Field(general, Rule_Count, static_cast<std::uint32_t>(result.accepted));
     Put(general, Checksum, 4, Compute_Checksum(general));
     return result;
 }
 
 std::filesystem::path Bank_File(const Workspace& ws) {
-    return ws.Conf_Dir / "bin" / "bank.bin";
+    return ws.Conf_Dir / bank::Image_Path;
 }
 
 void Save_Bank(const Workspace& ws, const bank::Image& image) {

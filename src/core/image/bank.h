@@ -1,12 +1,15 @@
 #pragma once
 
 #include "app/workspace.h"
+#include "image/memory_map.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // The binary image bank.bin that the device firmware reads: the general record
 // (communication settings) followed by the table of conversion rules. The
@@ -39,10 +42,59 @@ inline constexpr std::size_t RS485_2_Stop_Bits = 0x0265;  // 1
 inline constexpr std::size_t Channel_Mask = 0x0267;       // 1
 inline constexpr std::size_t Checksum = 0x07FC;           // 4, sum of the bytes before it
 
+// A value-carrying field of the general record. The widths live only here:
+// the compiler, the decoder and the emulator take them from this table.
+struct General_Field {
+    const char* name;
+    std::size_t offset;
+    std::size_t width;
+    bool octets; // four bytes shown as an address
+};
+
+inline constexpr std::array<General_Field, 18> General_Fields = {{
+    {"rs485_1_baud", RS485_1_Baud, 4, false},
+    {"rs485_1_parity", RS485_1_Parity, 2, false},
+    {"rs485_1_stop_bits", RS485_1_Stop_Bits, 4, false},
+    {"ip_address", IP_Address, 4, true},
+    {"subnet_mask", Subnet_Mask, 4, true},
+    {"gateway", Gateway, 4, true},
+    {"update_port", Update_Port, 2, false},
+    {"modbus_tcp_port", Modbus_Port, 2, false},
+    {"modbus_tcp_port_copy", Modbus_Port_Copy, 2, false},
+    {"rs232_baud", RS232_Baud, 4, false},
+    {"rs232_parity", RS232_Parity, 2, false},
+    {"rs232_stop_bits", RS232_Stop_Bits, 4, false},
+    {"rule_table_address", Rule_Table_Address, 4, false},
+    {"rule_count", Rule_Count, 4, false},
+    {"rs485_2_baud", RS485_2_Baud, 4, false},
+    {"rs485_2_parity", RS485_2_Parity, 1, false},
+    {"rs485_2_stop_bits", RS485_2_Stop_Bits, 1, false},
+    {"channel_mask", Channel_Mask, 1, false},
+}};
+
+// The width of the general field at an offset; 0 for an offset no field has.
+constexpr std::size_t Width_Of(std::size_t offset) {
+    for (const General_Field& f : General_Fields) {
+        if (f.offset == offset)
+            return f.width;
+    }
+    return 0;
+}
+
+// The serial line fields of each channel, in channel-code order.
+struct Serial_Field_Offsets {
+    std::size_t baud, parity, stop_bits;
+};
+inline constexpr std::array<Serial_Field_Offsets, 3> Serial_Fields = {{
+    {RS232_Baud, RS232_Parity, RS232_Stop_Bits},
+    {RS485_1_Baud, RS485_1_Parity, RS485_1_Stop_Bits},
+    {RS485_2_Baud, RS485_2_Parity, RS485_2_Stop_Bits},
+}};
+
 // The port the device keeps for updates, and the device address the rule
-// table lands at (the updater writes the image at 0x68000).
-inline constexpr std::uint16_t Update_Port_Value = 10000;
-inline constexpr std::uint32_t Rule_Table_Address_Value = 0x68000 + General_Size;
+// table lands at.
+inline constexpr std::uint16_t Update_Port_Value = Application_Port;
+inline constexpr std::uint32_t Rule_Table_Address_Value = Configuration_Address + General_Size;
 
 // Rule slot (TBankItem), offsets within the slot
 inline constexpr std::size_t Item_Sentence = 0; // 2, sentence number 1..63
@@ -63,6 +115,10 @@ using Image = std::array<std::uint8_t, Image_Size>;
 
 // Little-endian field access; width is 1, 2 or 4 bytes.
 std::uint32_t Get(const std::uint8_t* bytes, std::size_t offset, std::size_t width);
+// A general field by its offset, in its width.
+inline std::uint32_t Get_Field(const std::uint8_t* general, std::size_t offset) {
+    return Get(general, offset, Width_Of(offset));
+}
 // The sum of the general record's bytes before the checksum, modulo 2^32.
 std::uint32_t Compute_Checksum(const std::uint8_t* general);
 
@@ -70,17 +126,47 @@ std::uint32_t Compute_Checksum(const std::uint8_t* general);
 
 namespace vantorel {
 
+struct Access_Rule;
+struct ParGen_File;
+
+// Why an enabled rule of the access file is not in the image.
+enum class Left_Out {
+    Enable_Not_Y,     // shown enabled in the access window; the image takes only "Y"
+    No_Settings,      // no ParGen.xml yet: the image enables no channel
+    No_Channel,       // the serial channel is empty
+    Channel_Off,      // the channel's enable key in ParGen.xml is not "1"
+    Channel_Unknown,  // not a serial channel name
+    Sentence_Unknown, // not a supported sentence of the catalogue
+    Field_Unknown,    // not a field of the sentence
+    Image_Full,       // beyond the rule slots of the image
+};
+
+// A rule left out, by its row in the access file (from 1), with the text
+// the reason is about (the Enable mark, channel, sentence or field).
+struct Left_Out_Rule {
+    int row;
+    Left_Out reason;
+    std::string text;
+    bool operator==(const Left_Out_Rule&) const = default;
+};
+
 struct Bank_Result {
     bank::Image image{};
     int accepted = 0;   // rules stored in the image (at most 128)
     int skipped = 0;    // rows not stored: disabled, unresolvable or beyond the table
     int over_table = 0; // of the skipped, valid rules that found no free slot
+    // Every skipped row but those marked "N", in file order.
+    std::vector<Left_Out_Rule> left_out;
+    // The access file's row (from 1) of each stored rule, in slot order.
+    std::vector<int> slot_rows;
 };
 
 // Builds the image from the configuration's ParGen.xml and access table
 // (File_ParGen, File_NMEA_Access). A missing file gives the defaults; a file
 // that does not parse throws File_Error naming it.
 Bank_Result Compile_Bank(const Workspace& ws);
+// The same from files already read.
+Bank_Result Compile_Bank(const ParGen_File& pargen, const std::vector<Access_Rule>& rules);
 
 // Conf_Dir/bin/bank.bin.
 std::filesystem::path Bank_File(const Workspace& ws);

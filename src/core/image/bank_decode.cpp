@@ -6,27 +6,6 @@
 
 namespace vantorel::bank {
 
-const std::vector<General_Field> General_Fields = {
-    {"rs485_1_baud", RS485_1_Baud, 4, false},
-    {"rs485_1_parity", RS485_1_Parity, 2, false},
-    {"rs485_1_stop_bits", RS485_1_Stop_Bits, 4, false},
-    {"ip_address", IP_Address, 4, true},
-    {"subnet_mask", Subnet_Mask, 4, true},
-    {"gateway", Gateway, 4, true},
-    {"update_port", Update_Port, 2, false},
-    {"modbus_tcp_port", Modbus_Port, 2, false},
-    {"modbus_tcp_port_copy", Modbus_Port_Copy, 2, false},
-    {"rs232_baud", RS232_Baud, 4, false},
-    {"rs232_parity", RS232_Parity, 2, false},
-    {"rs232_stop_bits", RS232_Stop_Bits, 4, false},
-    {"rule_table_address", Rule_Table_Address, 4, false},
-    {"rule_count", Rule_Count, 4, false},
-    {"rs485_2_baud", RS485_2_Baud, 4, false},
-    {"rs485_2_parity", RS485_2_Parity, 1, false},
-    {"rs485_2_stop_bits", RS485_2_Stop_Bits, 1, false},
-    {"channel_mask", Channel_Mask, 1, false},
-};
-
 Decoded_Rule Decode_Rule(const std::uint8_t* item) {
     Decoded_Rule r{};
     r.sentence = static_cast<int>(Get(item, Item_Sentence, 2));
@@ -79,7 +58,7 @@ Decoded_Bank Decode_Bank(const std::uint8_t* image) {
     }
     d.stored_checksum = Get(image, Checksum, 4);
     d.computed_checksum = Compute_Checksum(image);
-    const std::size_t count = std::min<std::size_t>(Get(image, Rule_Count, 4), Item_Slots);
+    const std::size_t count = std::min<std::size_t>(Get_Field(image, Rule_Count), Item_Slots);
     for (std::size_t k = 0; k < Item_Slots; ++k) {
         const std::uint8_t* item = image + Item_Offset(k);
         if (k < count)

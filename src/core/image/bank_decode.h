@@ -10,16 +10,6 @@
 // slots with the catalogue's texts, for inspecting an image.
 namespace vantorel::bank {
 
-// A value-carrying field of the general record.
-struct General_Field {
-    const char* name;
-    std::size_t offset;
-    std::size_t width;
-    bool octets; // four bytes shown as an address
-};
-
-extern const std::vector<General_Field> General_Fields;
-
 // One rule slot with the texts its codes stand for; "?" for a code the
 // catalogue does not know.
 struct Decoded_Rule {

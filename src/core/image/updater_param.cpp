@@ -1,6 +1,7 @@
 #include "image/updater_param.h"
 
 #include "app/build_constants.h"
+#include "image/memory_map.h"
 #include "util/file_io.h"
 #include "util/xml.h"
 
@@ -8,14 +9,14 @@ namespace vantorel {
 
 namespace {
 
-constexpr const char* Boot_Port = "2008";
-constexpr const char* Boot_Port_Sec = "2007";
+const std::string Boot_Port = std::to_string(bank::Boot_Port);
+const std::string Boot_Port_Sec = std::to_string(bank::Boot_Port_Sec);
 
 // What tells the firmware operation from the configuration one.
 struct Operation_Values {
     std::string File_Name;
-    const char* Start_Address;
-    const char* Bank_Type;
+    std::uint32_t Start_Address;
+    std::uint8_t Bank_Type;
     const char* Write_CSS;
     const char* Address_CSS;
     bool Go_To_App_After;
@@ -35,9 +36,9 @@ void Add_Operation(pugi::xml_node operations, const Operation_Values& op, bool r
     Add(node, "Ope_Port_Sec", Boot_Port_Sec);
     Add(node, "Ope_Erase_Memory", "0");
     Add(node, "Ope_FileName", op.File_Name);
-    Add(node, "Ope_Start_Address", op.Start_Address);
+    Add(node, "Ope_Start_Address", bank::Address_Text(op.Start_Address));
     Add(node, "Ope_Memory_Type", "0");
-    Add(node, "Ope_Bank_Type", op.Bank_Type);
+    Add(node, "Ope_Bank_Type", std::to_string(op.Bank_Type));
     Add(node, "Ope_Read_Back", read_back ? "1" : "0");
     Add(node, "Ope_Write_CSS", op.Write_CSS);
     Add(node, "Ope_Address_CSS", op.Address_CSS);
@@ -61,7 +62,7 @@ std::string Updater_Param_Document(const Updater_Params& params) {
     Add(root, "Version", "1000");
     Add(root, "Title", build::Updater_Title);
     Add(root, "IP_Address_Dev", params.IP_Address_Dev);
-    Add(root, "Application_Port", "10000");
+    Add(root, "Application_Port", std::to_string(bank::Application_Port));
     Add(root, "Boot_Port", Boot_Port);
     Add(root, "Boot_Port_Sec", Boot_Port_Sec);
     Add(root, "Address_Protection", "0x78000");
@@ -72,14 +73,14 @@ std::string Updater_Param_Document(const Updater_Params& params) {
     const bool configuration = params.Option != Update_Option::Firmware;
     if (firmware)
         Add_Operation(operations,
-                      {(params.Master_Dir / build::Firmware_Image).string(), "0x8000", "1", "1",
-                       "0x78100", !configuration},
+                      {(params.Master_Dir / build::Firmware_Image).string(), bank::Firmware_Address,
+                       bank::Firmware_Bank_Type, "1", "0x78100", !configuration},
                       params.Read_Back);
     if (configuration)
-        Add_Operation(
-            operations,
-            {(params.Conf_Dir / "bin" / "bank.bin").string(), "0x68000", "2", "0", "0x50100", true},
-            params.Read_Back);
+        Add_Operation(operations,
+                      {(params.Conf_Dir / bank::Image_Path).string(), bank::Configuration_Address,
+                       bank::Configuration_Bank_Type, "0", "0x50100", true},
+                      params.Read_Back);
     return Xml_To_String(doc);
 }
 

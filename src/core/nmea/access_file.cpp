@@ -1,30 +1,43 @@
 #include "nmea/access_file.h"
 
+#include "comm/pargen.h"
 #include "nmea/catalogue.h"
 #include "util/ascii.h"
 
+#include <iterator>
+
 namespace vantorel {
 
-pugi::xml_node Access_Listener_Node(const Xml_File& file) {
-    return file.doc.document_element().child(Access_Listener);
+std::string Text_Or(const std::optional<std::string>& text, std::string_view missing) {
+    return text ? *text : std::string(missing);
 }
 
-std::string Attribute_Or(pugi::xml_node row, const char* name, std::string_view missing) {
-    const pugi::xml_attribute attr = row.attribute(name);
-    return attr ? std::string(attr.value()) : std::string(missing);
+std::vector<Access_Rule> Read_Access_Rules(const Xml_File& file) {
+    std::vector<Access_Rule> rules;
+    const auto take = [](pugi::xml_node row, const char* name, pugi::xml_attribute& hint) {
+        // The attributes are looked up in the order the access window writes
+        // them, so that each lookup starts where the previous one ended.
+        const pugi::xml_attribute attr = row.attribute(name, hint);
+        return attr ? std::optional<std::string>(attr.value()) : std::nullopt;
+    };
+    const pugi::xml_node listener = file.doc.document_element().child(Access_Listener);
+    rules.reserve(static_cast<std::size_t>(
+        std::distance(listener.children(Access_Row).begin(), listener.children(Access_Row).end())));
+    for (pugi::xml_node row : listener.children(Access_Row)) {
+        pugi::xml_attribute hint;
+        Access_Rule& r = rules.emplace_back();
+        for (const Access_Attribute& a : Access_Attributes)
+            r.*a.member = take(row, a.name, hint);
+    }
+    return rules;
+}
+
+std::vector<Access_Rule> Read_Access_File(const std::filesystem::path& file_access) {
+    return Read_Access_Rules(Load_Xml_Or_Throw(file_access));
 }
 
 int Read_Channel_Mask(const std::filesystem::path& file_pargen) {
-    static constexpr const char* Enable_Keys[] = {"RS232_ENABLE", "RS485_1_ENABLE",
-                                                  "RS485_2_ENABLE"};
-    int mask = Mask_All_Channels;
-    const Xml_File file = Load_Xml_Or_Throw(file_pargen);
-    for (int code = 0; code < 3; ++code) {
-        const Xml_Text key = Child_Text(file.Root(), Enable_Keys[code]);
-        if (key.found && key.text == "0")
-            mask &= ~Channel_Mask_Bit(code);
-    }
-    return mask;
+    return Window_Channel_Mask(Read_ParGen(file_pargen));
 }
 
 std::vector<std::string> Offered_Channels(int mask) {
@@ -34,6 +47,16 @@ std::vector<std::string> Offered_Channels(int mask) {
             names.emplace_back(Serial_Channel_Names[static_cast<std::size_t>(code)]);
     }
     return names;
+}
+
+std::string Over_Table_Warning(const UI_Texts_Table& texts, int file_rules) {
+    return file_rules > Access_Row_Count ? Format_Numbers(texts[1047], {file_rules})
+                                         : std::string();
+}
+
+std::string Fewer_Rules_Question(const UI_Texts_Table& texts, int file_rules, int saved_rules) {
+    return file_rules > Access_Row_Count ? Format_Numbers(texts[1048], {file_rules, saved_rules})
+                                         : std::string();
 }
 
 std::string Get_Serial_Channel(std::string_view ser_cha) {

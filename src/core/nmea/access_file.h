@@ -1,8 +1,11 @@
 #pragma once
 
+#include "text/ui_texts.h"
 #include "util/xml.h"
 
+#include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,13 +21,49 @@ inline constexpr const char* Access_Row = "row";
 inline constexpr std::string_view Access_Version = "1.117";
 inline constexpr std::string_view Access_Version_Old = "1.007";
 
-// The NMEA_Listener element under the document's first element, so that a
-// declaration or comment put in front by hand loses no rules; empty when the
-// file is missing or has none.
-pugi::xml_node Access_Listener_Node(const Xml_File& file);
+// One row element of the access file: each attribute's text as it stands,
+// nullopt when the row has no such attribute. Every reader of the file (both
+// windows, the objects map, the checks and the image compiler) takes these
+// rows and applies its own rules to them.
+struct Access_Rule {
+    std::optional<std::string> Enable, Serial_Channel, Sentence, Index, DataField, PortOperation,
+        SwapAll, Swap16, Position, Mnemonic;
 
-// The text of an attribute, or `missing` when the row has no such attribute.
-std::string Attribute_Or(pugi::xml_node row, const char* name, std::string_view missing);
+    // The access window shows every rule enabled but those marked "N"; the
+    // image and the objects map take only those marked "Y".
+    bool Window_Enabled() const { return Enable != "N"; }
+    bool Image_Enabled() const { return Enable == "Y"; }
+};
+
+// The row element's attributes in the order the access window writes them,
+// and the member each fills; also the columns 1 to 10 of the access table.
+struct Access_Attribute {
+    const char* name;
+    std::optional<std::string> Access_Rule::*member;
+};
+inline constexpr std::array<Access_Attribute, 10> Access_Attributes = {{
+    {"Enable", &Access_Rule::Enable},
+    {"Serial_Channel", &Access_Rule::Serial_Channel},
+    {"Sentence", &Access_Rule::Sentence},
+    {"Index", &Access_Rule::Index},
+    {"DataField", &Access_Rule::DataField},
+    {"PortOperation", &Access_Rule::PortOperation},
+    {"SwapAll", &Access_Rule::SwapAll},
+    {"Swap16", &Access_Rule::Swap16},
+    {"Position", &Access_Rule::Position},
+    {"Mnemonic", &Access_Rule::Mnemonic},
+}};
+
+// The attribute's text, or `missing` when the row has none.
+std::string Text_Or(const std::optional<std::string>& text, std::string_view missing);
+
+// The rows of a parsed access file, in file order. The NMEA_Listener element
+// is looked up under the document's first element, so that a declaration or
+// comment put in front by hand loses no rules; no rows when the file is
+// missing or has none.
+std::vector<Access_Rule> Read_Access_Rules(const Xml_File& file);
+// The same from the file; one that exists and does not parse throws File_Error.
+std::vector<Access_Rule> Read_Access_File(const std::filesystem::path& file_access);
 
 // The channels in use for the access windows: all three unless the
 // communication settings file says "0" for a channel's enable key. A settings
@@ -33,6 +72,12 @@ int Read_Channel_Mask(const std::filesystem::path& file_pargen);
 
 // The channel names the windows offer for a mask, in channel-code order.
 std::vector<std::string> Offered_Channels(int mask);
+
+// For a file with more rules than the windows' rows: the warning shown on
+// opening it and the question asked before OK writes fewer; "" otherwise
+// (fewer rules after a deletion in an ordinary file is what the user asked for).
+std::string Over_Table_Warning(const UI_Texts_Table& texts, int file_rules);
+std::string Fewer_Rules_Question(const UI_Texts_Table& texts, int file_rules, int saved_rules);
 
 // "RS485 / RS422" for the old and the current name of the first RS485 line
 // (any case, surrounding blanks), else the text unchanged.

@@ -1,5 +1,6 @@
 #include "nmea/access_table.h"
 
+#include "image/left_out.h"
 #include "nmea/access_file.h"
 #include "nmea/catalogue.h"
 #include "util/ascii.h"
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <limits>
 #include <string_view>
 
@@ -95,34 +95,34 @@ void Access_Table::Load(const std::filesystem::path& file_access,
 }
 
 void Access_Table::Load_Document(const Xml_File& file, int mask) {
+    Load_Rules(Read_Access_Rules(file), mask);
+}
+
+void Access_Table::Load_Rules(const std::vector<Access_Rule>& rules, int mask) {
     enable_serial_ = mask;
     grid_.Column(Col_Serial_Channel).Items = Offered_Channels(mask);
     Reset();
     const std::vector<std::string>& offered = SerialChannel_SL();
     const std::string default_channel =
         (mask & Mask_RS232) ? std::string(Serial_Channel_Names[Channel_RS232]) : std::string();
-    const pugi::xml_node listener = Access_Listener_Node(file);
-    file_rules_ = static_cast<int>(
-        std::distance(listener.children(Access_Row).begin(), listener.children(Access_Row).end()));
-    int r = 1;
-    for (pugi::xml_node row = listener.child(Access_Row); row && r <= Access_Row_Count;
-         row = row.next_sibling(Access_Row), ++r) {
-        grid_.Set_Checked(r, Col_Enable, Attribute_Or(row, "Enable", "") != "N");
-        const std::string channel = Attribute_Or(row, "Serial_Channel", default_channel);
+    file_rules_ = static_cast<int>(rules.size());
+    for (int r = 1; r <= Access_Row_Count && r <= file_rules_; ++r) {
+        const Access_Rule& rule = rules[static_cast<std::size_t>(r - 1)];
+        grid_.Set_Checked(r, Col_Enable, rule.Window_Enabled());
+        const std::string channel = Text_Or(rule.Serial_Channel, default_channel);
         if (std::find(offered.begin(), offered.end(), channel) != offered.end())
             grid_.Set_Text(r, Col_Serial_Channel, channel);
-        const std::string sentence = Get_Sentence(Attribute_Or(row, "Sentence", ""));
+        const std::string sentence = Get_Sentence(Text_Or(rule.Sentence, ""));
         grid_.Set_Text(r, Col_Sentence, sentence);
         Set_Index_State(r);
-        grid_.Set_Text(r, Col_Index, Attribute_Or(row, "Index", ""));
-        grid_.Set_Text(r, Col_DataField,
-                       Get_DataField(Attribute_Or(row, "DataField", ""), sentence));
+        grid_.Set_Text(r, Col_Index, Text_Or(rule.Index, ""));
+        grid_.Set_Text(r, Col_DataField, Get_DataField(Text_Or(rule.DataField, ""), sentence));
         grid_.Set_Text(r, Col_PortOperation,
-                       Get_PostOperatin(Attribute_Or(row, "PortOperation", Post_Operations[0])));
-        grid_.Set_Checked(r, Col_SwapAll, Attribute_Or(row, "SwapAll", "") == "Y");
-        grid_.Set_Checked(r, Col_Swap16, Attribute_Or(row, "Swap16", "") == "Y");
-        grid_.Set_Text(r, Col_Position, Attribute_Or(row, "Position", ""));
-        grid_.Set_Text(r, Col_Mnemonic, Attribute_Or(row, "Mnemonic", ""));
+                       Get_PostOperatin(Text_Or(rule.PortOperation, Post_Operations[0])));
+        grid_.Set_Checked(r, Col_SwapAll, rule.SwapAll == "Y");
+        grid_.Set_Checked(r, Col_Swap16, rule.Swap16 == "Y");
+        grid_.Set_Text(r, Col_Position, Text_Or(rule.Position, ""));
+        grid_.Set_Text(r, Col_Mnemonic, Text_Or(rule.Mnemonic, ""));
     }
 }
 
@@ -134,35 +134,34 @@ int Access_Table::Rule_Count() const {
 }
 
 std::string Access_Table::Over_Table_Warning(const UI_Texts_Table& texts) const {
-    return file_rules_ > Access_Row_Count ? Format_Numbers(texts[1047], {file_rules_})
-                                          : std::string();
+    return vantorel::Over_Table_Warning(texts, file_rules_);
 }
 
 std::string Access_Table::Fewer_Rules_Question(const UI_Texts_Table& texts) const {
-    // Only a file the table could not hold whole: fewer rules after a deletion
-    // in an ordinary file is what the user asked for.
-    return file_rules_ > Access_Row_Count ? Format_Numbers(texts[1048], {file_rules_, Rule_Count()})
-                                          : std::string();
+    return vantorel::Fewer_Rules_Question(texts, file_rules_, Rule_Count());
+}
+
+std::vector<Access_Rule> Access_Table::Rules_To_Save() const {
+    std::vector<Access_Rule> rules;
+    const auto flag = [this](int r, int c) { return grid_.Checked(r, c) ? "Y" : "N"; };
+    const int count = Rule_Count();
+    for (int r = 1; r <= count; ++r) {
+        rules.push_back({flag(r, Col_Enable), grid_.Text(r, Col_Serial_Channel),
+                         grid_.Text(r, Col_Sentence), grid_.Text(r, Col_Index),
+                         grid_.Text(r, Col_DataField), grid_.Text(r, Col_PortOperation),
+                         flag(r, Col_SwapAll), flag(r, Col_Swap16), grid_.Text(r, Col_Position),
+                         grid_.Text(r, Col_Mnemonic)});
+    }
+    return rules;
 }
 
 void Access_Table::Build_Document(pugi::xml_document& doc) const {
     pugi::xml_node listener =
         Start_Xml_Document(doc, Access_Root, Access_Version).append_child(Access_Listener);
-    const auto flag = [this](int r, int c) { return grid_.Checked(r, c) ? "Y" : "N"; };
-    for (int r = 1; r <= Access_Row_Count; ++r) {
-        if (Sentence_Empty(r))
-            break;
+    for (const Access_Rule& rule : Rules_To_Save()) {
         pugi::xml_node row = listener.append_child(Access_Row);
-        row.append_attribute("Enable") = flag(r, Col_Enable);
-        row.append_attribute("Serial_Channel") = grid_.Text(r, Col_Serial_Channel).c_str();
-        row.append_attribute("Sentence") = grid_.Text(r, Col_Sentence).c_str();
-        row.append_attribute("Index") = grid_.Text(r, Col_Index).c_str();
-        row.append_attribute("DataField") = grid_.Text(r, Col_DataField).c_str();
-        row.append_attribute("PortOperation") = grid_.Text(r, Col_PortOperation).c_str();
-        row.append_attribute("SwapAll") = flag(r, Col_SwapAll);
-        row.append_attribute("Swap16") = flag(r, Col_Swap16);
-        row.append_attribute("Position") = grid_.Text(r, Col_Position).c_str();
-        row.append_attribute("Mnemonic") = grid_.Text(r, Col_Mnemonic).c_str();
+        for (const Access_Attribute& a : Access_Attributes)
+            row.append_attribute(a.name) = (rule.*a.member).value_or("").c_str();
     }
 }
 
@@ -188,6 +187,23 @@ std::string Access_Table::Controllo_dati(const UI_Texts_Table& texts) const {
         }
     }
     return {};
+}
+
+std::string Access_Table::Save_Question(const UI_Texts_Table& texts,
+                                        const ParGen_File& pargen) const {
+    std::string question;
+    const int saved = Rule_Count();
+    std::string below;
+    for (int r = saved + 2; r <= Access_Row_Count; ++r) {
+        if (!Sentence_Empty(r))
+            below += (below.empty() ? "" : ", ") + std::to_string(r);
+    }
+    if (!below.empty())
+        question += Format_Texts(Format_Numbers(texts[1583], {saved + 1}), {below}) + "\n";
+    const std::vector<Left_Out_Rule> left_out = Compile_Bank(pargen, Rules_To_Save()).left_out;
+    if (!left_out.empty())
+        question += texts[1581] + "\n" + Left_Out_Lines(texts, left_out);
+    return question.empty() ? question : question + "\n" + texts[1584];
 }
 
 bool Access_Table::Row_Has_Data(int row) const {
@@ -260,9 +276,46 @@ void Access_Table::Data_Field_Picked(int row, std::string data_field) {
 }
 
 Access_File_Check Check_Access_File(const Workspace& ws, const UI_Texts_Table& texts) {
+    const ParGen_File pargen = Read_ParGen(ws.File_ParGen);
+    const std::vector<Access_Rule> rules = Read_Access_File(ws.File_NMEA_Access);
+    const int mask = Window_Channel_Mask(pargen);
     Access_Table table;
-    table.Load(ws.File_NMEA_Access, ws.File_ParGen);
-    return {table.Over_Table_Warning(texts), table.Controllo_dati(texts)};
+    table.Load_Rules(rules, mask);
+    Access_File_Check check{table.Over_Table_Warning(texts), table.Controllo_dati(texts), {}};
+
+    std::vector<std::pair<int, std::string>> lines;
+    std::vector<bool> left_out(rules.size() + 1, false);
+    for (const Left_Out_Rule& rule : Compile_Bank(pargen, rules).left_out) {
+        lines.emplace_back(rule.row, Left_Out_Line(texts, rule));
+        left_out[static_cast<std::size_t>(rule.row)] = true;
+    }
+    // Rules the image takes that the window would show with an empty cell,
+    // so that saving the table there loses them.
+    const std::vector<std::string> offered = Offered_Channels(mask);
+    const int shown = std::min<int>(Access_Row_Count, static_cast<int>(rules.size()));
+    for (int r = 1; r <= shown; ++r) {
+        const Access_Rule& rule = rules[static_cast<std::size_t>(r - 1)];
+        if (!rule.Image_Enabled() || left_out[static_cast<std::size_t>(r)])
+            continue;
+        const std::string channel = Text_Or(rule.Serial_Channel, "");
+        const std::string sentence = Text_Or(rule.Sentence, "");
+        const std::string field = Text_Or(rule.DataField, "");
+        std::string lost;
+        if (!Trim(channel).empty() &&
+            std::find(offered.begin(), offered.end(), channel) == offered.end())
+            lost = channel;
+        else if (Get_Sentence(sentence).empty())
+            lost = sentence;
+        else if (Get_DataField(field, sentence).empty())
+            lost = field;
+        if (!Trim(lost).empty())
+            lines.emplace_back(r, Format_Texts(Format_Numbers(texts[1570], {r}), {lost}));
+    }
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& line : lines)
+        check.rule_warnings.push_back(std::move(line.second));
+    return check;
 }
 
 } // namespace vantorel

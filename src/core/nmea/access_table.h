@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/workspace.h"
+#include "comm/pargen.h"
 #include "nmea/access_file.h"
 #include "text/grid_table.h"
 #include "text/ui_texts.h"
@@ -61,6 +62,7 @@ public:
     void Load(const std::filesystem::path& file_access, const std::filesystem::path& file_pargen);
     // Resets the table to this mask and fills it from a parsed access file.
     void Load_Document(const Xml_File& file, int mask);
+    void Load_Rules(const std::vector<Access_Rule>& rules, int mask);
 
     // How many rules the last loaded file held; it may hold more than the
     // table's rows, which the window then cannot keep.
@@ -74,6 +76,8 @@ public:
     // "" when there is nothing to ask.
     std::string Fewer_Rules_Question(const UI_Texts_Table& texts) const;
 
+    // The rules OK would write, as the file will hold them.
+    std::vector<Access_Rule> Rules_To_Save() const;
     // The version 1.117 document: rows in order up to the first empty sentence.
     void Build_Document(pugi::xml_document& doc) const;
     // Build_Document, replacing the file atomically. Throws File_Error.
@@ -82,6 +86,11 @@ public:
     // The OK-time checks: the first error as the window shows it ("Error row
     // 3!! Data Field Must be Selected"), "" when every rule passes.
     std::string Controllo_dati(const UI_Texts_Table& texts) const;
+
+    // The question asked once the checks pass and before OK writes the file,
+    // when rows below an empty row would not be saved or rules would not
+    // reach the image with these communication settings; "" when neither.
+    std::string Save_Question(const UI_Texts_Table& texts, const ParGen_File& pargen) const;
 
     // The first free byte after the nearest complete enabled rule above the row.
     int Get_Last_Position(int row) const;
@@ -117,6 +126,9 @@ private:
 struct Access_File_Check {
     std::string warning;
     std::string error;
+    // One line for each rule that will not reach the image, or that the
+    // access window would lose when it saves the table, in row order.
+    std::vector<std::string> rule_warnings;
 };
 
 // Loads the configuration's access file as the access window does and checks

@@ -5,7 +5,6 @@
 #include "util/ascii.h"
 #include "util/codepage.h"
 #include "util/file_io.h"
-#include "util/xml.h"
 
 namespace vantorel {
 
@@ -28,14 +27,13 @@ std::string Byte_List(int first, int count) {
 std::string Objects_Map_Text(const std::filesystem::path& file_access) {
     std::string text(Objects_Map_Header);
     text += Line_End;
-    const Xml_File file = Load_Xml_Or_Throw(file_access);
     int counter = 0;
-    for (pugi::xml_node row : Access_Listener_Node(file).children(Access_Row)) {
-        if (Attribute_Or(row, "Enable", "") != "Y")
+    for (const Access_Rule& rule : Read_Access_File(file_access)) {
+        if (!rule.Image_Enabled())
             continue;
-        const std::string sentence = Attribute_Or(row, "Sentence", "");
-        const std::string tail = ";" + Attribute_Or(row, "Serial_Channel", "") + ";" +
-                                 Attribute_Or(row, "Mnemonic", "") + ";";
+        const std::string sentence = Text_Or(rule.Sentence, "");
+        const std::string tail =
+            ";" + Text_Or(rule.Serial_Channel, "") + ";" + Text_Or(rule.Mnemonic, "") + ";";
         for (const TFieldSentence& f : Sentence_Fields(Find_Sentence(sentence))) {
             text += Byte_List(counter, f.Dimension) + ";" + sentence + ";" + f.Field + tail;
             text += Line_End;

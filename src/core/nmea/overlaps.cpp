@@ -1,5 +1,7 @@
 #include "nmea/overlaps.h"
 
+#include "comm/pargen.h"
+#include "image/bank.h"
 #include "nmea/catalogue.h"
 #include "util/ascii.h"
 #include "util/int_conv.h"
@@ -19,20 +21,21 @@ constexpr int Data_Bytes = Max_Position + 1;
 
 } // namespace
 
-std::vector<Byte_Span> Rule_Spans(const Access_Table& table) {
-    const Grid_Table& grid = table.Grid();
+std::vector<Byte_Span> Rule_Spans(const std::vector<Access_Rule>& rules) {
     std::vector<Byte_Span> spans;
-    for (int r = 1; r <= table.Rule_Count(); ++r) {
-        if (!grid.Checked(r, Col_Enable))
+    int row = 0;
+    for (const Access_Rule& rule : rules) {
+        ++row;
+        if (!rule.Image_Enabled())
             continue;
-        const int sentence = Find_Sentence(Trim(grid.Text(r, Col_Sentence)));
+        const int sentence = Find_Sentence(Trim(Text_Or(rule.Sentence, "")));
         const TFieldSentence* field = Sentence_Field(
-            sentence, GetIndexDataField(sentence, Upper_Case(Trim(grid.Text(r, Col_DataField)))));
-        const int position = Str_To_Int_Def(grid.Text(r, Col_Position), -1, Int_Digits::Decimal);
+            sentence, GetIndexDataField(sentence, Upper_Case(Trim(Text_Or(rule.DataField, "")))));
+        const int position = Str_To_Int_Def(Text_Or(rule.Position, ""), -1, Int_Digits::Decimal);
         if (field == nullptr || position < 0 || position > Max_Position)
             continue;
         // The device cuts a value at the end of the array.
-        spans.push_back({r, position, std::min(position + field->Dimension, Data_Bytes) - 1});
+        spans.push_back({row, position, std::min(position + field->Dimension, Data_Bytes) - 1});
     }
     return spans;
 }
@@ -64,11 +67,11 @@ std::string Overlap_Text(const UI_Texts_Table& texts, const Overlap& o) {
 
 std::string Status_Text(const UI_Texts_Table& texts, const Access_Table& table) {
     return Format_Numbers(texts[Text_Status],
-                          {table.Rule_Count(), Bytes_Occupied(Rule_Spans(table))});
+                          {table.Rule_Count(), Bytes_Occupied(Rule_Spans(table.Rules_To_Save()))});
 }
 
 std::string Overlap_Question(const UI_Texts_Table& texts, const Access_Table& table) {
-    const std::vector<Overlap> overlaps = Find_Overlaps(Rule_Spans(table));
+    const std::vector<Overlap> overlaps = Find_Overlaps(Rule_Spans(table.Rules_To_Save()));
     if (overlaps.empty())
         return "";
     std::string text = texts[Text_Overlap_Intro] + "\n";
@@ -78,10 +81,15 @@ std::string Overlap_Question(const UI_Texts_Table& texts, const Access_Table& ta
 }
 
 std::vector<std::string> Overlap_Warnings(const Workspace& ws, const UI_Texts_Table& texts) {
-    Access_Table table;
-    table.Load(ws.File_NMEA_Access, ws.File_ParGen);
+    const std::vector<Access_Rule> rules = Read_Access_File(ws.File_NMEA_Access);
+    const std::vector<int> in_image = Compile_Bank(Read_ParGen(ws.File_ParGen), rules).slot_rows;
+    std::vector<Byte_Span> spans = Rule_Spans(rules);
+    // Only the rules in the image fill the device's array.
+    std::erase_if(spans, [&in_image](const Byte_Span& s) {
+        return std::find(in_image.begin(), in_image.end(), s.row) == in_image.end();
+    });
     std::vector<std::string> lines;
-    for (const Overlap& o : Find_Overlaps(Rule_Spans(table)))
+    for (const Overlap& o : Find_Overlaps(spans))
         lines.push_back(Overlap_Text(texts, o));
     return lines;
 }

@@ -18,9 +18,9 @@ struct Byte_Span {
     int last;
 };
 
-// The enabled rows OK would save whose field belongs to their sentence and
-// whose position is in the data array, in row order.
-std::vector<Byte_Span> Rule_Spans(const Access_Table& table);
+// The rules the image takes ("Y") whose field belongs to their sentence and
+// whose position is in the data array, in row order; rows count from 1.
+std::vector<Byte_Span> Rule_Spans(const std::vector<Access_Rule>& rules);
 
 struct Overlap {
     Byte_Span a, b; // a's row before b's
@@ -40,8 +40,8 @@ std::string Status_Text(const UI_Texts_Table& texts, const Access_Table& table);
 // when none do.
 std::string Overlap_Question(const UI_Texts_Table& texts, const Access_Table& table);
 
-// The overlaps of the configuration's saved access file, one text each.
-// Throws File_Error for a file that does not parse.
+// The overlaps among the rules of the configuration's saved files that reach
+// the image, one text each. Throws File_Error for a file that does not parse.
 std::vector<std::string> Overlap_Warnings(const Workspace& ws, const UI_Texts_Table& texts);
 
 } // namespace vantorel

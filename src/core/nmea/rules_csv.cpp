@@ -1,11 +1,13 @@
 #include "nmea/rules_csv.h"
 
+#include "comm/pargen.h"
+#include "image/bank.h"
+#include "image/left_out.h"
 #include "nmea/access_file.h"
 #include "nmea/access_table.h"
 #include "util/ascii.h"
 #include "util/csv.h"
 #include "util/int_conv.h"
-#include "util/xml.h"
 
 #include <algorithm>
 #include <array>
@@ -22,10 +24,7 @@ constexpr int Text_Gap = 1296;
 constexpr int Text_Line = 1297;
 constexpr int Text_Error_Row = 1033; // the access window's "Error row "
 
-// The file's attributes, in the order of the table's columns 1 to 10.
-constexpr std::array<const char*, Access_Col_Count - 1> Attributes = {
-    "Enable",        "Serial_Channel", "Sentence", "Index",    "DataField",
-    "PortOperation", "SwapAll",        "Swap16",   "Position", "Mnemonic"};
+static_assert(Access_Attributes.size() == Access_Col_Count - 1);
 
 bool Is_Check_Column(int col) {
     return col == Col_Enable || col == Col_SwapAll || col == Col_Swap16;
@@ -33,7 +32,7 @@ bool Is_Check_Column(int col) {
 
 std::string Line_Error(const UI_Texts_Table& texts, int text, int line,
                        std::string_view what = "") {
-    return Format_Numbers(texts[text], {line, static_cast<long long>(Attributes.size())}) +
+    return Format_Numbers(texts[text], {line, static_cast<long long>(Access_Attributes.size())}) +
            std::string(what);
 }
 
@@ -47,28 +46,22 @@ std::string Export_Rules_Csv(const Workspace& ws, const UI_Texts_Table& texts) {
         headers.push_back(table.Grid().Column(c).Header);
     std::string out(Utf8_Bom);
     out += Csv_Record(headers);
-    const Xml_File xml = Load_Xml_Or_Throw(ws.File_NMEA_Access);
-    for (pugi::xml_node row : Access_Listener_Node(xml).children(Access_Row)) {
+    for (const Access_Rule& rule : Read_Access_File(ws.File_NMEA_Access)) {
         std::vector<std::string> cells;
-        for (const char* name : Attributes)
-            cells.push_back(Attribute_Or(row, name, ""));
+        for (const Access_Attribute& a : Access_Attributes)
+            cells.push_back(Text_Or(rule.*a.member, ""));
         out += Csv_Record(cells);
     }
     return out;
 }
 
-std::string Import_Rules_Csv(const Workspace& ws, std::string_view csv,
-                             const UI_Texts_Table& texts) {
+std::string Import_Rules_Csv(const Workspace& ws, std::string_view csv, const UI_Texts_Table& texts,
+                             bool keep_left_out) {
     const std::vector<std::vector<std::string>> records = Parse_Csv(csv);
-    if (records.empty() || records[0].size() != Attributes.size())
+    if (records.empty() || records[0].size() != Access_Attributes.size())
         return Line_Error(texts, Text_Columns, 1);
 
-    // The lines as a file, loaded as the window loads one.
-    Xml_File file;
-    file.status = Xml_File::Status::Parsed;
-    pugi::xml_node listener =
-        Start_Xml_Document(file.doc, Access_Root, Access_Version).append_child(Access_Listener);
-    int rules = 0;
+    std::vector<Access_Rule> rules;
     for (std::size_t i = 1; i < records.size(); ++i) {
         const int line = static_cast<int>(i) + 1;
         const std::vector<std::string>& cells = records[i];
@@ -78,31 +71,32 @@ std::string Import_Rules_Csv(const Workspace& ws, std::string_view csv,
             break; // blank lines at the end
         if (blank)
             return Line_Error(texts, Text_Gap, line);
-        if (cells.size() != Attributes.size())
+        if (cells.size() != Access_Attributes.size())
             return Line_Error(texts, Text_Columns, line);
         if (Trim(cells[Col_Sentence - 1]).empty())
             return Line_Error(texts, Text_Gap, line);
-        if (++rules > Access_Row_Count)
+        if (rules.size() == Access_Row_Count)
             return Line_Error(texts, Text_Too_Many, line);
-        pugi::xml_node row = listener.append_child(Access_Row);
-        for (std::size_t c = 0; c < Attributes.size(); ++c) {
+        Access_Rule& rule = rules.emplace_back();
+        for (std::size_t c = 0; c < Access_Attributes.size(); ++c) {
             if (Is_Check_Column(static_cast<int>(c) + 1) && cells[c] != "Y" && cells[c] != "N")
                 return Line_Error(texts, Text_Check_Box, line);
-            row.append_attribute(Attributes[c]).set_value(cells[c].c_str());
+            rule.*Access_Attributes[c].member = cells[c];
         }
     }
+    // The lines loaded as the window loads a file.
+    const ParGen_File pargen = Read_ParGen(ws.File_ParGen);
     Access_Table table;
     table.Set_Lang(texts);
-    table.Load_Document(file, Read_Channel_Mask(ws.File_ParGen));
+    table.Load_Rules(rules, Window_Channel_Mask(pargen));
 
     // A value the window would show as an empty cell is not taken.
-    int r = 0;
-    for (pugi::xml_node row : listener.children(Access_Row)) {
-        ++r;
+    for (int r = 1; r <= static_cast<int>(rules.size()); ++r) {
         for (int c = Col_Serial_Channel; c < Access_Col_Count; ++c) {
             if (Is_Check_Column(c))
                 continue;
-            const std::string value = row.attribute(Attributes[c - 1]).value();
+            const std::string value =
+                *(rules[static_cast<std::size_t>(r - 1)].*Access_Attributes[c - 1].member);
             if (table.Grid().Text(r, c) != value)
                 return Line_Error(texts, Text_Not_Offered, r + 1,
                                   table.Grid().Column(c).Header + " \"" + value + "\"");
@@ -117,6 +111,13 @@ std::string Import_Rules_Csv(const Workspace& ws, std::string_view csv,
                                  Int_Digits::Decimal)
                 : 0;
         return Format_Numbers(texts[Text_Line], {row + 1}) + error;
+    }
+    if (!keep_left_out) {
+        const std::vector<Left_Out_Rule> left_out =
+            Compile_Bank(pargen, table.Rules_To_Save()).left_out;
+        if (!left_out.empty())
+            return Format_Numbers(texts[Text_Line], {left_out.front().row + 1}) +
+                   Left_Out_Line(texts, left_out.front());
     }
     table.Save(ws.File_NMEA_Access);
     return "";

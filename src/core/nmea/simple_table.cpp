@@ -80,20 +80,21 @@ void Simple_Access_Table::Load(const std::filesystem::path& file_access,
 }
 
 void Simple_Access_Table::Load_Document(const Xml_File& file, int mask) {
+    const std::vector<Access_Rule> rules = Read_Access_Rules(file);
     enable_serial_ = mask;
     grid_.Column(Sim_Col_Serial_Channel).Items = Offered_Channels(mask);
     Reset();
-    int r = 1;
-    for (pugi::xml_node row = Access_Listener_Node(file).child(Access_Row);
-         row && r <= Access_Row_Count; row = row.next_sibling(Access_Row), ++r) {
-        grid_.Set_Text(r, Sim_Col_Enable, Attribute_Or(row, "Enable", "Y"));
-        const std::string sentence(Trim(Attribute_Or(row, "Sentence", "")));
+    file_rules_ = static_cast<int>(rules.size());
+    for (int r = 1; r <= Access_Row_Count && r <= file_rules_; ++r) {
+        const Access_Rule& rule = rules[static_cast<std::size_t>(r - 1)];
+        grid_.Set_Text(r, Sim_Col_Enable, Text_Or(rule.Enable, "Y"));
+        const std::string sentence(Trim(Text_Or(rule.Sentence, "")));
         grid_.Set_Text(r, Sim_Col_Sentence, sentence);
         if (Simple_Index_Editable(Upper_Case(sentence)))
-            grid_.Set_Text(r, Sim_Col_Index, std::string(Trim(Attribute_Or(row, "Index", ""))));
+            grid_.Set_Text(r, Sim_Col_Index, std::string(Trim(Text_Or(rule.Index, ""))));
         grid_.Set_Text(r, Sim_Col_Serial_Channel,
-                       Get_Serial_Channel(Attribute_Or(row, "Serial_Channel", "")));
-        grid_.Set_Text(r, Sim_Col_Mnemonic, Attribute_Or(row, "Mnemonic", ""));
+                       Get_Serial_Channel(Text_Or(rule.Serial_Channel, "")));
+        grid_.Set_Text(r, Sim_Col_Mnemonic, Text_Or(rule.Mnemonic, ""));
     }
     Enable_Index_Cell();
 }
@@ -127,10 +128,15 @@ void Simple_Access_Table::Save(const std::filesystem::path& file_access) const {
     Save_Xml(doc, file_access);
 }
 
-std::string Simple_Access_Table::Controllo_dati(const UI_Texts_Table& texts) const {
+int Simple_Access_Table::Rule_Count() const {
     int n = 0;
     while (n < Access_Row_Count && !Trim(grid_.Text(n + 1, Sim_Col_Sentence)).empty())
         ++n;
+    return n;
+}
+
+std::string Simple_Access_Table::Controllo_dati(const UI_Texts_Table& texts) const {
+    const int n = Rule_Count();
     const auto enabled = [this](int r) { return Trim(grid_.Text(r, Sim_Col_Enable)) == "Y"; };
     const auto key = [this](int r) {
         return Rule_Key{Upper_Case(Trim(grid_.Text(r, Sim_Col_Sentence))),

@@ -48,6 +48,17 @@ public:
     void Load(const std::filesystem::path& file_access, const std::filesystem::path& file_pargen);
     void Load_Document(const Xml_File& file, int mask);
 
+    // The rules OK would write: the rows before the first empty sentence.
+    int Rule_Count() const;
+    // As in the access window: the warning on opening a file with more rules
+    // than the table has rows, and the question before OK writes fewer.
+    std::string Over_Table_Warning(const UI_Texts_Table& texts) const {
+        return vantorel::Over_Table_Warning(texts, file_rules_);
+    }
+    std::string Fewer_Rules_Question(const UI_Texts_Table& texts) const {
+        return vantorel::Fewer_Rules_Question(texts, file_rules_, Rule_Count());
+    }
+
     // Index cells editable on XDR and $PJELA rows, read-only elsewhere.
     void Enable_Index_Cell();
 
@@ -61,6 +72,7 @@ public:
 private:
     Grid_Table grid_;
     int enable_serial_;
+    int file_rules_ = 0;
 };
 
 } // namespace vantorel

@@ -42,7 +42,7 @@ std::filesystem::path Save_PROFINET_XML(const std::filesystem::path& chosen, std
     const std::filesystem::path target = chosen.parent_path() / name;
     std::error_code ec;
     if (std::filesystem::exists(target, ec))
-        prompt.Confirm(texts[Text_Overwrite]);
+        prompt.Confirm_Loss(texts[Text_Overwrite]);
     return target;
 }
 

@@ -682,6 +682,7 @@ const std::array<Default_Text, Default_Text_Count> Default_Texts = {{
     {1396, "Enable/Disabel the Possibility to Swap the Word for Modbus Register"},
     {1397, "Enable/Disabel the Possibility to Swap the byte in Modbus Register"},
     {1398, "Enable/Disabel the Possibility to Swap the Word for Modbus Register"},
+    {1399, "A newer version of a language file you changed was put beside it; your file was kept:"},
     {1400, "Set Topic"},
     {1401, "Set Template"},
     {1402, "Set Topic"},
@@ -806,6 +807,26 @@ const std::array<Default_Text, Default_Text_Count> Default_Texts = {{
     {1548, "Internal array Position of EtherCAT Slave Variable (read only)"},
     {1549, "Bit Start (in Internal array) of EtherCAT Slave Variable (read only)"},
     {1550, "Insert a Description of EtherCAT Slave Variable"},
+    {1551, "The updater ended unexpectedly (signal %s). The device may hold only part of the "
+           "update. Run the update again."},
+    {1552, "The updater ended unexpectedly (exit status %s). The device may hold only part of "
+           "the update. Run the update again."},
+    {1570, "row %d: the access window shows \"%s\" as an empty cell; saving the table there leaves "
+           "the rule out of the image"},
+    {1571, "row %d: %s; the rule will not reach the device"},
+    {1572, "the Enable mark is \"%s\", not \"Y\""},
+    {1573, "Set Communication was never confirmed, so the device gets no serial channel"},
+    {1574, "no serial channel"},
+    {1575, "serial channel %s is not enabled in Set Communication"},
+    {1576, "\"%s\" is not a serial channel"},
+    {1577, "\"%s\" is not a supported sentence"},
+    {1578, "\"%s\" is not a data field of its sentence"},
+    {1579, "the image holds no more than %d rules"},
+    {1580, "The image for the device holds no rule at all."},
+    {1581, "These rules will not reach the device:"},
+    {1582, "Send the image to the device anyway?"},
+    {1583, "Row %d is empty, so the rules below it in rows %s will not be saved."},
+    {1584, "Write the file anyway?"},
 }};
 
 } // namespace vantorel

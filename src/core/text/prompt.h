@@ -13,6 +13,9 @@ public:
     virtual void Error(const std::string& text) = 0;
     // A confirmation box with Yes and No; true for Yes.
     virtual bool Confirm(const std::string& text) = 0;
+    // A question whose Yes loses data: the same box, with No as the answer
+    // that Enter gives.
+    virtual bool Confirm_Loss(const std::string& text) { return Confirm(text); }
 };
 
 } // namespace vantorel

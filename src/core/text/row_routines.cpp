@@ -45,7 +45,7 @@ bool May_Paste(bool copied, std::size_t columns, bool row_used, const Paste_Cont
         ctx.prompt.Error(ctx.texts[Text_Copy_Mismatch]);
         return false;
     }
-    return !row_used || ctx.prompt.Confirm(ctx.texts[Text_Row_Used]);
+    return !row_used || ctx.prompt.Confirm_Loss(ctx.texts[Text_Row_Used]);
 }
 
 } // namespace

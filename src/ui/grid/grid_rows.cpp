@@ -15,7 +15,7 @@ bool Is_Column_Grid(Grid_View& view) {
 
 bool Delete_Current_Row(Grid_View& view, App_Context& ctx, const std::string& question,
                         bool tick_first_col) {
-    if (!ctx.dialogs.Confirm(question))
+    if (!ctx.dialogs.Confirm_Loss(question))
         return false;
     const int row = view.Table().Current_Row();
     if (Is_Column_Grid(view))

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "image/bank.h"
+#include "text/ui_texts.h"
+
+#include <string>
+#include <vector>
+
+// The rules an image leaves out, in the user's language: the lines that
+// check, compile, the access window, Update Device and Try on emulator show.
+namespace vantorel {
+
+// "row 3: no serial channel; the rule will not reach the device"
+std::string Left_Out_Line(const UI_Texts_Table& texts, const Left_Out_Rule& rule);
+
+// One line per rule, each ended by a line break.
+std::string Left_Out_Lines(const UI_Texts_Table& texts, const std::vector<Left_Out_Rule>& rules);
+
+// What an image leaves out: that it holds no rule, and the rules the user
+// enabled that it does not hold; "" when every enabled rule is in it.
+std::string Left_Out_Report(const UI_Texts_Table& texts, const Bank_Result& bank);
+
+// The question asked before an image goes to the device when it leaves
+// rules out or holds none; "" when every enabled rule is in it.
+std::string Send_Question(const UI_Texts_Table& texts, const Bank_Result& bank);
+
+} // namespace vantorel

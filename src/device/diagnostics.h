@@ -1,0 +1,35 @@
+#pragma once
+
+#include "convert/rule_converter.h"
+#include "reactor.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+// The diagnostic input registers after the data array, for a PLC to tell
+// fresh values from stale ones: the counters, then the age of each rule
+// slot's value.
+namespace vantorel::emu {
+
+inline constexpr int Counters_Register = 1000; // 32 bits each, high word first
+inline constexpr int Counter_Count = 9;
+inline constexpr int Ages_Register = 1100; // one register per rule slot
+inline constexpr int Age_Slots = static_cast<int>(bank::Item_Slots);
+inline constexpr int Diagnostic_Count = Ages_Register + Age_Slots - Counters_Register;
+// An age that never was, or is 6553.5 s or more, in tenths of a second.
+inline constexpr std::uint16_t Age_Unknown = 65535;
+
+struct Diagnostic_State {
+    Counters counters;
+    std::uint64_t datagrams_dropped = 0;
+    // When each slot's rule last wrote its value; empty: not since the data
+    // array was cleared.
+    std::span<const std::optional<Clock::time_point>> written;
+};
+
+// Fills registers Counters_Register .. Ages_Register + Age_Slots - 1.
+void Fill_Diagnostics(const Diagnostic_State& state, Clock::time_point now,
+                      std::span<std::uint16_t> registers);
+
+} // namespace vantorel::emu

@@ -1,0 +1,145 @@
+#include "diagnostics.h"
+#include "modbus_frame.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace vantorel::emu {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A request ADU: transaction 0x1234, the protocol and length given, unit 7.
+Bytes Adu(const Bytes& pdu, unsigned protocol = 0, int length = -1) {
+    const unsigned l = length < 0 ? static_cast<unsigned>(pdu.size() + 1) : length;
+    Bytes b(7 + pdu.size());
+    b[0] = 0x12;
+    b[1] = 0x34;
+    b[2] = static_cast<std::uint8_t>(protocol >> 8);
+    b[3] = static_cast<std::uint8_t>(protocol);
+    b[4] = static_cast<std::uint8_t>(l >> 8);
+    b[5] = static_cast<std::uint8_t>(l);
+    b[6] = 7;
+    std::copy(pdu.begin(), pdu.end(), b.begin() + 7);
+    return b;
+}
+
+Bytes Read(std::uint8_t function, unsigned address, unsigned count) {
+    return Adu({function, static_cast<std::uint8_t>(address >> 8),
+                static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(count >> 8),
+                static_cast<std::uint8_t>(count)});
+}
+
+TEST(ModbusFrame, HeaderDecidesWholeIncompleteOrBad) {
+    const Bytes read = Read(3, 0, 1);
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        Frame_State state;
+        std::size_t size;
+    } const cases[] = {
+        {"whole read", read, Frame_State::Whole, 12},
+        {"nothing yet", {}, Frame_State::Incomplete, 0},
+        {"half a header", Bytes(read.begin(), read.begin() + 5), Frame_State::Incomplete, 0},
+        {"header without its PDU", Bytes(read.begin(), read.begin() + 9), Frame_State::Incomplete,
+         0},
+        {"protocol 7", Adu({3, 0, 0, 0, 1}, 7), Frame_State::Bad, 0},
+        {"protocol 7 seen in 4 bytes", Bytes{0, 1, 0, 7}, Frame_State::Bad, 0},
+        {"length 65535", Adu({3, 0, 0, 0, 1}, 0, 65535), Frame_State::Bad, 0},
+        {"length 255", Adu({3, 0, 0, 0, 1}, 0, 255), Frame_State::Bad, 0},
+        {"length 1: no function", Adu({}, 0, 1), Frame_State::Bad, 0},
+        {"length 0", Adu({}, 0, 0), Frame_State::Bad, 0},
+        {"smallest: unit and function", Adu({0x2B}), Frame_State::Whole, 8},
+    };
+    for (const auto& c : cases) {
+        const Frame f = Next_Frame(c.bytes);
+        EXPECT_EQ(f.state, c.state) << c.what;
+        if (c.state == Frame_State::Whole) {
+            EXPECT_EQ(f.size, c.size) << c.what;
+        }
+    }
+    // Two requests back to back: the first is taken alone.
+    Bytes two = read;
+    two.insert(two.end(), read.begin(), read.end());
+    EXPECT_EQ(Next_Frame(two).size, 12u);
+}
+
+TEST(ModbusFrame, RepliesReadsAndRefusesTheRest) {
+    std::vector<std::uint16_t> regs(1228);
+    for (std::size_t r = 0; r < regs.size(); ++r)
+        regs[r] = static_cast<std::uint16_t>(0x0100 + r);
+    const Register_Space space{std::span(regs).first(1000), regs};
+    auto reply = [&](const Bytes& request) {
+        std::string out;
+        Append_Reply(request, space, out);
+        return Bytes(out.begin(), out.end());
+    };
+
+    // Holding registers 998, 999: the header echoes transaction and unit.
+    EXPECT_EQ(reply(Read(3, 998, 2)),
+              (Bytes{0x12, 0x34, 0, 0, 0, 7, 7, 3, 4, 0x04, 0xE6, 0x04, 0xE7}));
+    // Input registers reach the diagnostics; holding registers do not.
+    EXPECT_EQ(reply(Read(4, 1227, 1)), (Bytes{0x12, 0x34, 0, 0, 0, 5, 7, 4, 2, 0x05, 0xCB}));
+    EXPECT_EQ(reply(Read(4, 0, 125)).size(), 9u + 250);
+
+    struct Case {
+        const char* what;
+        Bytes request;
+        std::uint8_t function, exception;
+    } const cases[] = {
+        {"holding beyond the data array", Read(3, 999, 2), 0x83, 2},
+        {"input beyond the diagnostics", Read(4, 1200, 29), 0x84, 2},
+        {"126 registers", Read(3, 0, 126), 0x83, 3},
+        {"no register", Read(4, 0, 0), 0x84, 3},
+        {"read with a short PDU", Adu({3, 0, 0}), 0x83, 3},
+        {"coils", Read(1, 0, 1), 0x81, 2},
+        {"discrete inputs", Read(2, 0, 1), 0x82, 2},
+        {"write single register", Adu({6, 0, 0, 0, 1}), 0x86, 1},
+        {"write single coil", Adu({5, 0, 0, 0xFF, 0}), 0x85, 1},
+        {"write coils", Adu({15, 0, 0, 0, 1, 1, 1}), 0x8F, 1},
+        {"write registers", Adu({16, 0, 0, 0, 1, 2, 0, 1}), 0x90, 1},
+        {"mask write", Adu({22, 0, 0, 0, 0, 0, 0}), 0x96, 1},
+        {"read/write", Adu({23, 0, 0, 0, 1, 0, 0, 0, 1, 2, 0, 1}), 0x97, 1},
+        {"unknown function", Adu({0x41}), 0xC1, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(reply(c.request), (Bytes{0x12, 0x34, 0, 0, 0, 3, 7, c.function, c.exception}))
+            << c.what;
+}
+
+TEST(ModbusFrame, OnlyReadsOfTheDiagnosticsAskForThem) {
+    EXPECT_TRUE(Reads_Input_From(Read(4, 999, 2), 1000));
+    EXPECT_FALSE(Reads_Input_From(Read(4, 0, 125), 1000));
+    EXPECT_FALSE(Reads_Input_From(Read(3, 999, 2), 1000));
+}
+
+TEST(Diagnostics, CountersAndAges) {
+    Diagnostic_State s;
+    s.counters.seen = 0x1'0002'0003; // beyond 32 bits: the low 32 bits
+    s.counters.bad_values = 70000;
+    s.datagrams_dropped = 5;
+    const auto now = Clock::now();
+    std::vector<std::optional<Clock::time_point>> written(Age_Slots);
+    written[0] = now - std::chrono::milliseconds(1234);
+    written[1] = now;
+    written[2] = now - std::chrono::hours(2); // saturates
+    s.written = written;
+    std::vector<std::uint16_t> regs(Diagnostic_Count, 0xAAAA);
+    Fill_Diagnostics(s, now, regs);
+    EXPECT_EQ(regs[0], 2);
+    EXPECT_EQ(regs[1], 3);
+    EXPECT_EQ(regs[14], 1); // bad values: 70000 = 0x11170
+    EXPECT_EQ(regs[15], 0x1170);
+    EXPECT_EQ(regs[17], 5);
+    EXPECT_EQ(regs[18], 0); // reserved up to the ages
+    const int ages = Ages_Register - Counters_Register;
+    EXPECT_EQ(regs[ages], 12);
+    EXPECT_EQ(regs[ages + 1], 0);
+    EXPECT_EQ(regs[ages + 2], Age_Unknown);
+    EXPECT_EQ(regs[ages + 3], Age_Unknown); // never had a value
+    EXPECT_EQ(regs[ages + Age_Slots - 1], Age_Unknown);
+}
+
+} // namespace
+} // namespace vantorel::emu
