@@ -20,10 +20,14 @@ void Setup_Registers(CLI::App& app, Context& ctx) {
                                                             {"json", emu::Map_Format::Json},
                                                             {"md", emu::Map_Format::Markdown},
                                                             {"html", emu::Map_Format::Html}};
-    cmd->add_option("--format", format, "csv (default), json, md or html")
-        ->transform(CLI::CheckedTransformer(formats, CLI::ignore_case));
+    CLI::Option* format_option =
+        cmd->add_option("--format", format,
+                        "csv, json, md or html; by default the extension of -o FILE, else csv")
+            ->transform(CLI::CheckedTransformer(formats, CLI::ignore_case));
     cmd->add_option("-o", output, "Write to FILE instead of standard output");
-    cmd->callback([&ctx] {
+    cmd->callback([&ctx, format_option] {
+        if (format_option->count() == 0)
+            format = emu::Map_Format_Of(output).value_or(emu::Map_Format::Csv);
         ctx.Open();
         ctx.Open_Configuration(config);
         const std::string text = emu::Write_Register_Map(emu::Build_Register_Map(ctx.ws), format,

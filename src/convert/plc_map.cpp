@@ -4,6 +4,7 @@
 #include "convert/rule_converter.h"
 #include "nmea/access_file.h"
 #include "nmea/catalogue.h"
+#include "util/ascii.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,8 +32,12 @@ double Register_Line::Scale() const {
 }
 
 std::vector<Register_Line> Build_Register_Map(const Workspace& ws) {
-    const std::vector<Access_Rule> rules = Read_Access_File(ws.File_NMEA_Access);
-    const Bank_Result bank = Compile_Bank(Read_ParGen(ws.File_ParGen), rules);
+    return Build_Register_Map(Read_ParGen(ws.File_ParGen), Read_Access_File(ws.File_NMEA_Access));
+}
+
+std::vector<Register_Line> Build_Register_Map(const ParGen_File& pargen,
+                                              const std::vector<Access_Rule>& rules) {
+    const Bank_Result bank = Compile_Bank(pargen, rules);
     const Converter converter(bank.image);
     std::vector<Register_Line> lines;
     for (const Rule& r : converter.Rules()) {
@@ -61,6 +66,19 @@ std::vector<Register_Line> Build_Register_Map(const Workspace& ws) {
         }
     }
     return lines;
+}
+
+std::optional<Map_Format> Map_Format_Of(const std::filesystem::path& file) {
+    const std::string extension = Upper_Case(file.extension().string());
+    if (extension == ".CSV")
+        return Map_Format::Csv;
+    if (extension == ".JSON")
+        return Map_Format::Json;
+    if (extension == ".MD")
+        return Map_Format::Markdown;
+    if (extension == ".HTML" || extension == ".HTM")
+        return Map_Format::Html;
+    return std::nullopt;
 }
 
 } // namespace vantorel::emu

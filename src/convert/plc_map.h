@@ -1,10 +1,14 @@
 #pragma once
 
 #include "app/workspace.h"
+#include "comm/pargen.h"
 #include "convert/value_encoding.h"
+#include "nmea/access_file.h"
 #include "text/ui_texts.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,11 +45,19 @@ struct Register_Line {
     double Scale() const;
 };
 
-// The lines of the configuration's image, with the rows of its access file.
-// Throws File_Error for a file that does not parse.
+// The lines of the image compiled from the settings and rules, each with its
+// row among the rules (from 1).
+std::vector<Register_Line> Build_Register_Map(const ParGen_File& pargen,
+                                              const std::vector<Access_Rule>& rules);
+// The same from the configuration's saved files. Throws File_Error for a file
+// that does not parse.
 std::vector<Register_Line> Build_Register_Map(const Workspace& ws);
 
 enum class Map_Format { Csv, Json, Markdown, Html };
+
+// The format a file's extension names (.csv, .json, .md, .html, .htm; any
+// case); nullopt for another.
+std::optional<Map_Format> Map_Format_Of(const std::filesystem::path& file);
 
 // The map in a format, its texts from the table; title names the configuration.
 std::string Write_Register_Map(const std::vector<Register_Line>& lines, Map_Format format,

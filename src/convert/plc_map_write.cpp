@@ -183,7 +183,7 @@ std::string Html(const std::vector<Register_Line>& lines, const UI_Texts_Table& 
                       "tr { page-break-inside: avoid; }\n"
                       "</style>\n</head>\n<body>\n<h1>" +
                       title + "</h1>\n<p>" + Escaped(texts[Text_How_To_Read], true) +
-                      "</p>\n<table>\n<thead><tr>";
+                      "</p>\n<table width=\"100%\">\n<thead><tr>";
     for (int i = 0; i < Header_Count; ++i)
         out += "<th>" + Escaped(texts[Text_First_Header + i], true) + "</th>";
     out += "</tr></thead>\n<tbody>\n";

@@ -1,8 +1,11 @@
 #include "ui/TFNMEA_0183_Set_Access2.h"
 
+#include "convert/plc_map.h"
 #include "nmea/overlaps.h"
+#include "ui/TFRegister_Map.h"
 #include "ui/dialog_service.h"
 #include "ui/grid/grid_rows.h"
+#include "ui/mark_colour.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -10,9 +13,16 @@
 
 namespace vantorel::ui {
 
+namespace {
+
+constexpr int Text_Register_Map = 1263;
+
+} // namespace
+
 TFNMEA_0183_Set_Access2::TFNMEA_0183_Set_Access2(App_Context& ctx, QWidget* parent)
     : Step_Window(ctx, "TFNMEA_0183_Set_Access2", parent),
-      ASG(new Grid_View(table_.Grid(), ctx.ws, Body())), L_Status(new QLabel(Body())) {
+      ASG(new Grid_View(table_.Grid(), ctx.ws, Body())), L_Status(new QLabel(Body())),
+      map_(new TFRegister_Map(ctx, this)) {
     L_Status->setObjectName(QStringLiteral("L_Status"));
     ASG->setObjectName(QStringLiteral("ASG"));
     auto* layout = new QVBoxLayout(Body());
@@ -39,6 +49,8 @@ TFNMEA_0183_Set_Access2::TFNMEA_0183_Set_Access2(App_Context& ctx, QWidget* pare
     connect(&ASG->Model(), &Grid_Model::Cell_Changed, this,
             &TFNMEA_0183_Set_Access2::ASGComboChange);
 
+    Btn_RegMap = Add_Button("Btn_RegMap");
+    connect(Btn_RegMap, &QPushButton::clicked, this, &TFNMEA_0183_Set_Access2::Btn_RegMapClick);
     buttons_ = Table_Buttons::Create([this](const char* name) { return Add_Button(name); });
     connect(buttons_.Btn_DelRow, &QPushButton::clicked, this,
             &TFNMEA_0183_Set_Access2::Btn_DelRowClick);
@@ -65,6 +77,8 @@ void TFNMEA_0183_Set_Access2::Set_Lang() {
     setWindowTitle(Ctx.Text(1000));
     L_SW_Desc->setText(Ctx.Text(1001));
     buttons_.Set_Lang(Ctx, 1002, false);
+    Btn_RegMap->setText(Ctx.Text(Text_Register_Map));
+    map_->Set_Lang();
     table_.Set_Lang(Ctx.texts);
     ASG->Refresh();
     Update_Status();
@@ -94,6 +108,24 @@ void TFNMEA_0183_Set_Access2::ASGComboChange(int row, int col) {
 
 void TFNMEA_0183_Set_Access2::Update_Status() {
     L_Status->setText(To_Q(Status_Text(Ctx.texts, table_)));
+    const Mark_Colours colours = Warning_Mark(ASG->palette());
+    std::map<int, Grid_Model::Row_Mark> marks;
+    for (const auto& [row, tip] : Overlap_Tips(Ctx.texts, table_.Rules_To_Save()))
+        marks[row] = {colours.background, colours.text, To_Q(tip)};
+    ASG->Model().Set_Row_Marks(std::move(marks));
+    ASG->Model().Refresh();
+}
+
+void TFNMEA_0183_Set_Access2::Btn_RegMapClick() {
+    // The table as it stands, with the settings the image will read.
+    std::vector<emu::Register_Line> lines;
+    if (!File_Step(Ctx, [this, &lines] {
+            lines =
+                emu::Build_Register_Map(Read_ParGen(Ctx.ws.File_ParGen), table_.Rules_To_Save());
+        }))
+        return;
+    map_->Set_Lines(std::move(lines));
+    map_->exec();
 }
 
 void TFNMEA_0183_Set_Access2::Btn_OKClick() {

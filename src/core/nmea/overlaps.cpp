@@ -65,6 +65,19 @@ std::string Overlap_Text(const UI_Texts_Table& texts, const Overlap& o) {
                           {o.a.row, o.a.first, o.a.last, o.b.row, o.b.first, o.b.last});
 }
 
+std::map<int, std::string> Overlap_Tips(const UI_Texts_Table& texts,
+                                        const std::vector<Access_Rule>& rules) {
+    std::map<int, std::string> tips;
+    for (const Overlap& o : Find_Overlaps(Rule_Spans(rules))) {
+        const std::string line = Overlap_Text(texts, o);
+        for (const int row : {o.a.row, o.b.row}) {
+            std::string& tip = tips[row];
+            tip += (tip.empty() ? "" : "\n") + line;
+        }
+    }
+    return tips;
+}
+
 std::string Status_Text(const UI_Texts_Table& texts, const Access_Table& table) {
     return Format_Numbers(texts[Text_Status],
                           {table.Rule_Count(), Bytes_Occupied(Rule_Spans(table.Rules_To_Save()))});

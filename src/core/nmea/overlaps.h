@@ -4,6 +4,7 @@
 #include "nmea/access_table.h"
 #include "text/ui_texts.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ int Bytes_Occupied(const std::vector<Byte_Span>& spans);
 
 // "Warning! Row 1 (bytes 0-3) overlaps row 9 (bytes 2-5)"
 std::string Overlap_Text(const UI_Texts_Table& texts, const Overlap& overlap);
+
+// For each row whose bytes overlap another's, the lines that name the others,
+// one a line (row, from 1, to text).
+std::map<int, std::string> Overlap_Tips(const UI_Texts_Table& texts,
+                                        const std::vector<Access_Rule>& rules);
 
 // The access window's status line: rows in use and bytes of the array filled.
 std::string Status_Text(const UI_Texts_Table& texts, const Access_Table& table);
