@@ -43,7 +43,6 @@ std::vector<Register_Line> Build_Register_Map(const ParGen_File& pargen,
     for (const Rule& r : converter.Rules()) {
         Register_Line line;
         line.row = bank.slot_rows[static_cast<std::size_t>(r.slot)];
-        line.channel_code = r.channel;
         line.channel = std::string(Serial_Channel_Names[static_cast<std::size_t>(r.channel)]);
         line.sentence = r.sentence_id;
         line.field = r.field_text;

@@ -20,7 +20,6 @@ namespace vantorel::emu {
 
 struct Register_Line {
     int row = 0; // in the access file, from 1
-    int channel_code = 0;
     std::string channel, sentence, field;
     int instance = 0;
     int post_op = 0; // code 0..8

@@ -7,6 +7,7 @@
 #include "ui/grid/grid_rows.h"
 #include "ui/mark_colour.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -93,6 +94,12 @@ void TFNMEA_0183_Set_Access2::Form_Show() {
         Ctx.dialogs.Warning(warning);
 }
 
+void TFNMEA_0183_Set_Access2::changeEvent(QEvent* event) {
+    Step_Window::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        Update_Status();
+}
+
 void TFNMEA_0183_Set_Access2::ASGComboChange(int row, int col) {
     if (col == Col_Sentence || col == Col_DataField) {
         // A copy: the pick routines rewrite the cell the text comes from.
@@ -108,7 +115,8 @@ void TFNMEA_0183_Set_Access2::ASGComboChange(int row, int col) {
 
 void TFNMEA_0183_Set_Access2::Update_Status() {
     L_Status->setText(To_Q(Status_Text(Ctx.texts, table_)));
-    const Mark_Colours colours = Warning_Mark(ASG->palette());
+    // The window's palette: the grid takes a new one only after the window.
+    const Mark_Colours colours = Warning_Mark(palette());
     std::map<int, Grid_Model::Row_Mark> marks;
     for (const auto& [row, tip] : Overlap_Tips(Ctx.texts, table_.Rules_To_Save()))
         marks[row] = {colours.background, colours.text, To_Q(tip)};

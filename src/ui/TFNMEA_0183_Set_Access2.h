@@ -25,6 +25,8 @@ public:
 
 protected:
     void Form_Show() override;
+    // A new palette (a theme change) recolours the marked rows.
+    void changeEvent(QEvent* event) override;
 
 private:
     void ASGComboChange(int row, int col);

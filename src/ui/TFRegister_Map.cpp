@@ -19,8 +19,8 @@ namespace {
 constexpr int Text_Title = 1263;
 constexpr int Text_Print = 1289;
 constexpr int Text_Save = 1298;
-constexpr int Text_Close = 1002;     // the access window's "OK"
-constexpr int Text_Overwrite = 31;   // "The File already exists! ..."
+constexpr int Text_Close = 1299;
+constexpr int Text_Overwrite = 31; // "The File already exists! ..."
 constexpr const char* Default_Extension = ".html";
 
 } // namespace

@@ -70,6 +70,18 @@ private slots:
                  QStringLiteral("Warning! Row 2 (bytes 4-7) overlaps row 3 (bytes 6-9)"));
         model.setData(model.Cell_Index(3, Col_Enable), Qt::Unchecked, Qt::CheckStateRole);
         QVERIFY(cell(3, Qt::ToolTipRole).isNull());
+
+        // A dark theme arriving while the window is open recolours the marks.
+        model.setData(model.Cell_Index(3, Col_Enable), Qt::Checked, Qt::CheckStateRole);
+        QCOMPARE(cell(2, Qt::BackgroundRole).value<QColor>(), mark.background);
+        QPalette dark = w.palette();
+        dark.setColor(QPalette::Base, QColor(30, 30, 30));
+        dark.setColor(QPalette::Text, QColor(230, 230, 230));
+        w.setPalette(dark);
+        const Mark_Colours dark_mark = Warning_Mark(grid->palette());
+        QVERIFY(dark_mark.background != mark.background);
+        QCOMPARE(cell(2, Qt::BackgroundRole).value<QColor>(), dark_mark.background);
+        QCOMPARE(cell(2, Qt::ForegroundRole).value<QColor>(), dark_mark.text);
     }
 
     void the_mark_stays_readable_under_light_and_dark_palettes() {

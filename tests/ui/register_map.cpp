@@ -89,8 +89,7 @@ private slots:
         // An edit not yet saved is in the map; the file is not touched.
         const std::string saved = test::Read_All(app->ws.File_NMEA_Access);
         Grid_Model& model = w.findChild<Grid_View*>("ASG")->Model();
-        model.setData(model.Cell_Index(1, Col_Mnemonic), QStringLiteral("Latitude'"),
-                      Qt::EditRole);
+        model.setData(model.Cell_Index(1, Col_Mnemonic), QStringLiteral("Latitude'"), Qt::EditRole);
         With_Map(w, [](TFRegister_Map& map) {
             QVERIFY(map.findChild<QTextBrowser*>("TB_Map")->toPlainText().contains(
                 QStringLiteral("Latitude'")));

@@ -585,6 +585,7 @@ const std::array<Default_Text, Default_Text_Count> Default_Texts = {{
      "Error line %d: a rule without sentence would end the table and lose the rules below it"},
     {1297, "Line %d: "},
     {1298, "Save"},
+    {1299, "Close"},
     {1300, "Set MQTT Topics"},
     {1301, "Set MQTT Topics"},
     {1302, "OK"},
