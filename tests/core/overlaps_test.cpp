@@ -69,6 +69,16 @@ TEST(Overlaps, BytesSharedByEnabledRulesOnly) {
     EXPECT_EQ(Overlap_Warnings(t.ws, texts).size(), 3u);
 }
 
+TEST(Overlaps, PositionsReadAsTheImageReadsThem) {
+    Saved_Table t(Row("0") + Row("0x2") + Row("$8") + Row(" 12"));
+    const std::vector<Byte_Span> spans = Rule_Spans(t.Rules());
+    ASSERT_EQ(spans.size(), 4u);
+    EXPECT_EQ(spans[1].first, 2);
+    EXPECT_EQ(spans[2].first, 8);
+    EXPECT_EQ(spans[3].first, 12);
+    EXPECT_EQ(Find_Overlaps(spans).size(), 1u);
+}
+
 TEST(Overlaps, NeighboursDoNotOverlap) {
     Saved_Table t(Row("0") + Row("4") + Row("8"));
     EXPECT_TRUE(Find_Overlaps(Rule_Spans(t.Rules())).empty());

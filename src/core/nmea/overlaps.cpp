@@ -31,7 +31,8 @@ std::vector<Byte_Span> Rule_Spans(const std::vector<Access_Rule>& rules) {
         const int sentence = Find_Sentence(Trim(Text_Or(rule.Sentence, "")));
         const TFieldSentence* field = Sentence_Field(
             sentence, GetIndexDataField(sentence, Upper_Case(Trim(Text_Or(rule.DataField, "")))));
-        const int position = Str_To_Int_Def(Text_Or(rule.Position, ""), -1, Int_Digits::Decimal);
+        // Read as the window's check and the image read it, "$10" and "0x10" too.
+        const int position = Str_To_Int_Def(Text_Or(rule.Position, ""), -1);
         if (field == nullptr || position < 0 || position > Max_Position)
             continue;
         // The device cuts a value at the end of the array.
