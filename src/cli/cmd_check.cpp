@@ -2,7 +2,6 @@
 #include "cli/command.h"
 #include "comm/pargen_check.h"
 #include "nmea/access_table.h"
-#include "nmea/overlaps.h"
 #include "util/error.h"
 
 #include <functional>
@@ -45,7 +44,7 @@ void Setup_Check(CLI::App& app, Context& ctx) {
             // Warnings only: the file is what the user saved, and a user may mean an overlap.
             for (const std::string& line : check.rule_warnings)
                 std::cout << name << ": " << line << '\n';
-            for (const std::string& line : Overlap_Warnings(ws, ctx.texts))
+            for (const std::string& line : check.overlaps)
                 std::cout << name << ": " << line << '\n';
             return check.error;
         });

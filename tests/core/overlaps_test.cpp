@@ -64,9 +64,9 @@ TEST(Overlaps, BytesSharedByEnabledRulesOnly) {
               "Warning! Row 3 (bytes 4-7) overlaps row 4 (bytes 6-6)");
     EXPECT_EQ(Bytes_Occupied(spans), 12 + 1 + 4);
     // check names those among the rules that reach the image.
-    EXPECT_TRUE(Overlap_Warnings(t.ws, texts).empty()); // no channel without ParGen.xml
+    EXPECT_TRUE(Check_Access_File(t.ws, texts).overlaps.empty()); // no channel without ParGen.xml
     t.dir.Write("ParGen.xml", "<Par_Gen><RS232_ENABLE>1</RS232_ENABLE></Par_Gen>");
-    EXPECT_EQ(Overlap_Warnings(t.ws, texts).size(), 3u);
+    EXPECT_EQ(Check_Access_File(t.ws, texts).overlaps.size(), 3u);
 }
 
 TEST(Overlaps, PositionsReadAsTheImageReadsThem) {

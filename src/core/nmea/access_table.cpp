@@ -3,6 +3,7 @@
 #include "image/left_out.h"
 #include "nmea/access_file.h"
 #include "nmea/catalogue.h"
+#include "nmea/overlaps.h"
 #include "util/ascii.h"
 #include "util/int_conv.h"
 
@@ -285,7 +286,9 @@ Access_File_Check Check_Access_File(const Workspace& ws, const UI_Texts_Table& t
 
     std::vector<std::pair<int, std::string>> lines;
     std::vector<bool> left_out(rules.size() + 1, false);
-    for (const Left_Out_Rule& rule : Compile_Bank(pargen, rules).left_out) {
+    const Bank_Result bank = Compile_Bank(pargen, rules);
+    check.overlaps = Overlap_Warnings(texts, rules, bank.slot_rows);
+    for (const Left_Out_Rule& rule : bank.left_out) {
         lines.emplace_back(rule.row, Left_Out_Line(texts, rule));
         left_out[static_cast<std::size_t>(rule.row)] = true;
     }

@@ -1,7 +1,5 @@
 #include "nmea/overlaps.h"
 
-#include "comm/pargen.h"
-#include "image/bank.h"
 #include "nmea/catalogue.h"
 #include "util/ascii.h"
 #include "util/int_conv.h"
@@ -94,13 +92,13 @@ std::string Overlap_Question(const UI_Texts_Table& texts, const Access_Table& ta
     return text + texts[Text_Overlap_Ask];
 }
 
-std::vector<std::string> Overlap_Warnings(const Workspace& ws, const UI_Texts_Table& texts) {
-    const std::vector<Access_Rule> rules = Read_Access_File(ws.File_NMEA_Access);
-    const std::vector<int> in_image = Compile_Bank(Read_ParGen(ws.File_ParGen), rules).slot_rows;
+std::vector<std::string> Overlap_Warnings(const UI_Texts_Table& texts,
+                                          const std::vector<Access_Rule>& rules,
+                                          const std::vector<int>& rows_in_image) {
     std::vector<Byte_Span> spans = Rule_Spans(rules);
     // Only the rules in the image fill the device's array.
-    std::erase_if(spans, [&in_image](const Byte_Span& s) {
-        return std::find(in_image.begin(), in_image.end(), s.row) == in_image.end();
+    std::erase_if(spans, [&rows_in_image](const Byte_Span& s) {
+        return std::find(rows_in_image.begin(), rows_in_image.end(), s.row) == rows_in_image.end();
     });
     std::vector<std::string> lines;
     for (const Overlap& o : Find_Overlaps(spans))

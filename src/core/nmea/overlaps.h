@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/workspace.h"
 #include "nmea/access_table.h"
 #include "text/ui_texts.h"
 
@@ -46,8 +45,10 @@ std::string Status_Text(const UI_Texts_Table& texts, const Access_Table& table);
 // when none do.
 std::string Overlap_Question(const UI_Texts_Table& texts, const Access_Table& table);
 
-// The overlaps among the rules of the configuration's saved files that reach
-// the image, one text each. Throws File_Error for a file that does not parse.
-std::vector<std::string> Overlap_Warnings(const Workspace& ws, const UI_Texts_Table& texts);
+// The overlaps among the rules that reach the image (their rows, from 1, as
+// the compile report lists them), one text each.
+std::vector<std::string> Overlap_Warnings(const UI_Texts_Table& texts,
+                                          const std::vector<Access_Rule>& rules,
+                                          const std::vector<int>& rows_in_image);
 
 } // namespace vantorel
