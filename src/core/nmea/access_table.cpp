@@ -282,7 +282,7 @@ Access_File_Check Check_Access_File(const Workspace& ws, const UI_Texts_Table& t
     const int mask = Window_Channel_Mask(pargen);
     Access_Table table;
     table.Load_Rules(rules, mask);
-    Access_File_Check check{table.Over_Table_Warning(texts), table.Controllo_dati(texts), {}};
+    Access_File_Check check{table.Over_Table_Warning(texts), table.Controllo_dati(texts), {}, {}};
 
     std::vector<std::pair<int, std::string>> lines;
     std::vector<bool> left_out(rules.size() + 1, false);
