@@ -2,10 +2,13 @@
 // documentation (scripts/screenshots runs it under a virtual display).
 #include "app/settings_file.h"
 #include "app/workspace.h"
+#include "comm/pargen.h"
+#include "convert/plc_map.h"
 #include "nmea/access_table.h"
 #include "platform/program_folder.h"
 #include "ui/TFBoot.h"
 #include "ui/TFParGen.h"
+#include "ui/TFRegister_Map.h"
 #include "ui/TFTry_Emulator.h"
 #include "ui/dialog_service.h"
 #include "ui/look.h"
@@ -53,6 +56,37 @@ void Prepare_Home(const fs::path& home, const std::string& language) {
         ++row;
     }
     table.Save(ws.File_NMEA_Access);
+}
+
+// Settings with the first two channels on, and rules of each value kind, with
+// swaps, an odd position and a shared register, for the register map.
+ParGen_File Map_Settings() {
+    ParGen_File settings;
+    settings.Exists = true;
+    settings.Enable_Text = {"1", "1", "0"};
+    return settings;
+}
+
+std::vector<Access_Rule> Map_Rules() {
+    const struct {
+        const char *channel, *sentence, *field, *operation, *swap_all, *swap16, *position,
+            *mnemonic;
+    } rows[] = {
+        {"RS232", "GGA", "Latitude, Minutes [floating point]", "None", "N", "N", "0", "Lat min"},
+        {"RS232", "GGA", "Longitude, Minutes [floating point]", "x 10", "Y", "Y", "4", "Lon x10"},
+        {"RS485 / RS422", "ZDA", "year [decimal]", "None", "Y", "N", "8", "Year"},
+        {"RS232", "GGA", "Latitude, Direction [character]", "None", "N", "N", "10", "N/S"},
+        {"RS485 / RS422", "ZDA", "local zone hours [decimal +/-]", "None", "N", "N", "11", "Zone"},
+        {"RS232", "DTM", "Local datum code [string of 3 characters]", "None", "N", "N", "12",
+         "Datum"},
+        {"RS232", "HDT", "Heading, degrees True, Number [floating point]", ": 10", "N", "Y", "16",
+         "Heading"},
+    };
+    std::vector<Access_Rule> rules;
+    for (const auto& r : rows)
+        rules.push_back({"Y", r.channel, r.sentence, "", r.field, r.operation, r.swap_all, r.swap16,
+                         r.position, r.mnemonic});
+    return rules;
 }
 
 void Settle(int ms) {
@@ -143,6 +177,10 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (QWidget* window : program.All_Windows())
         ok = Shoot(*window, out_dir, window->objectName()) && ok;
+    // The register map, which the access window opens, over rules of every kind.
+    ui::TFRegister_Map map(program.Context(), &program.Main_Window());
+    map.Set_Lines(emu::Build_Register_Map(Map_Settings(), Map_Rules()));
+    ok = Shoot(map, out_dir, map.objectName()) && ok;
     // The emulator window, which the update window creates at its first use.
     ui::TFTry_Emulator emulator(program.Context(), program.Windows().FBoot);
     ok = Shoot(emulator, out_dir, emulator.objectName()) && ok;

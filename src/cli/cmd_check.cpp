@@ -41,8 +41,10 @@ void Setup_Check(CLI::App& app, Context& ctx) {
             const std::string name = ws.File_NMEA_Access.filename().string();
             if (!check.warning.empty())
                 std::cout << name << ": " << check.warning << '\n';
-            // Warnings only: the file is what the user saved.
+            // Warnings only: the file is what the user saved, and a user may mean an overlap.
             for (const std::string& line : check.rule_warnings)
+                std::cout << name << ": " << line << '\n';
+            for (const std::string& line : check.overlaps)
                 std::cout << name << ": " << line << '\n';
             return check.error;
         });

@@ -11,10 +11,16 @@
 
 namespace vantorel::cli {
 
-// A failure the command reports as one line on stderr, exit status 1.
+// A failure the command reports as one line on stderr, exit status 1 unless
+// the command gives 1 a meaning of its own (diff: the two differ).
 class Failure : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit Failure(const std::string& what, int status = 1)
+        : std::runtime_error(what), status_(status) {}
+    int Status() const { return status_; }
+
+private:
+    int status_;
 };
 
 // What every command starts from: the program folder, the workspace read from

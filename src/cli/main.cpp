@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
         return 2;
     } catch (const cli::Failure& e) {
         std::cerr << "vantorel-cli: " << e.what() << '\n';
-        return 1;
+        return e.Status();
     } catch (const File_Error& e) {
         std::cerr << "vantorel-cli: " << e.what() << '\n';
         return 1;

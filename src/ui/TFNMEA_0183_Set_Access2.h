@@ -4,9 +4,12 @@
 #include "ui/grid/table_window.h"
 #include "ui/step_window.h"
 
+class QLabel;
+
 namespace vantorel::ui {
 
 class Grid_View;
+class TFRegister_Map;
 
 // The NMEA access window: one conversion rule per row, loaded from the access
 // file at every showing and saved as version 1.117 after the checks pass.
@@ -22,6 +25,8 @@ public:
 
 protected:
     void Form_Show() override;
+    // A new palette (a theme change) recolours the marked rows.
+    void changeEvent(QEvent* event) override;
 
 private:
     void ASGComboChange(int row, int col);
@@ -33,10 +38,17 @@ private:
     // After a row routine the Index cells take the editable state of the
     // rules now in their rows.
     void Follow_Moved_Rules();
+    // Rows in use and bytes filled, below the table, and the rows whose
+    // bytes overlap marked in colour.
+    void Update_Status();
+    void Btn_RegMapClick();
 
     Access_Table table_;
     Grid_View* ASG;
+    QLabel* L_Status;
+    QPushButton* Btn_RegMap;
     Table_Buttons buttons_;
+    TFRegister_Map* map_;
     bool Do_Copy = false; // kept between showings
 };
 

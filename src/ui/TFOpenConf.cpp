@@ -1,7 +1,11 @@
 #include "ui/TFOpenConf.h"
 
+#include "app/config_pack.h"
 #include "app/open_conf.h"
+#include "ui/dialog_service.h"
+#include "util/error.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -11,8 +15,8 @@ namespace vantorel::ui {
 
 TFOpenConf::TFOpenConf(App_Context& ctx, QWidget* parent)
     : Step_Window(ctx, "TFOpenConf", parent), Label1(new QLabel(Body())),
-      ListBox1(new QListWidget(Body())), Btn_OK(Add_Button("Btn_OK")),
-      Btn_Cancel(Add_Button("Btn_Cancel")) {
+      ListBox1(new QListWidget(Body())), Btn_Archive(Add_Button("Btn_Archive")),
+      Btn_OK(Add_Button("Btn_OK")), Btn_Cancel(Add_Button("Btn_Cancel")) {
     Label1->setObjectName(QStringLiteral("Label1"));
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     auto* body = new QVBoxLayout(Body());
@@ -22,6 +26,7 @@ TFOpenConf::TFOpenConf(App_Context& ctx, QWidget* parent)
     body->addWidget(ListBox1, 1);
 
     connect(ListBox1, &QListWidget::currentRowChanged, this, &TFOpenConf::ListBox1Click);
+    connect(Btn_Archive, &QPushButton::clicked, this, &TFOpenConf::Btn_ArchiveClick);
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
     // Enter opens the selected entry through the default button.
     connect(ListBox1, &QListWidget::itemDoubleClicked, Btn_OK, &QPushButton::click);
@@ -40,6 +45,8 @@ void TFOpenConf::Set_Lang() {
     ListBox1->setToolTip(Ctx.Text(205));
     Btn_OK->setToolTip(Ctx.Text(206));
     Btn_Cancel->setToolTip(Ctx.Text(207));
+    Btn_Archive->setText(Ctx.Text(1260));
+    Btn_Archive->setToolTip(Ctx.Text(1261));
 }
 
 void TFOpenConf::Form_Show() {
@@ -56,6 +63,26 @@ void TFOpenConf::Form_Show() {
 void TFOpenConf::ListBox1Click(int row) {
     if (row >= 0 && row < static_cast<int>(SL.size()))
         name_conf_ = SL[static_cast<std::size_t>(row)];
+}
+
+void TFOpenConf::Btn_ArchiveClick() {
+    const std::string filter = Ctx.texts[1262] + " (*" + std::string(Pack_Extension) + ")";
+    const auto archive =
+        Ctx.dialogs.Open_File_Name(Ctx.texts[1260], QDir::homePath().toStdString(), filter);
+    if (!archive)
+        return;
+    Workspace made = Ctx.ws; // the main window opens it after OK
+    try {
+        if (const Pack_Refusal refusal = Unpack_Configuration(made, *archive, "")) {
+            Ctx.dialogs.Error(Refusal_Text(Ctx.texts, refusal));
+            return;
+        }
+    } catch (const File_Error& e) {
+        Ctx.dialogs.Error(e.what());
+        return;
+    }
+    name_conf_ = made.Conf_Name;
+    accept();
 }
 
 } // namespace vantorel::ui

@@ -27,9 +27,12 @@ protected:
 
 private:
     void ListBox1Click(int row);
+    // Creates a configuration from a .vcfg archive and closes with it picked.
+    void Btn_ArchiveClick();
 
     QLabel* Label1;
     QListWidget* ListBox1;
+    QPushButton* Btn_Archive;
     QPushButton* Btn_OK;
     QPushButton* Btn_Cancel;
     std::vector<std::string> SL;

@@ -6,6 +6,8 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QUrl>
 
 namespace vantorel::ui {
@@ -67,6 +69,11 @@ Dialog_Service::Open_File_Name(const std::string& title, const std::filesystem::
     if (chosen.isEmpty())
         return std::nullopt;
     return std::filesystem::path(chosen.toStdString());
+}
+
+bool Dialog_Service::Print_Setup(QPrinter& printer) {
+    QPrintDialog dialog(&printer, Parent());
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void Dialog_Service::Open_Url(const std::string& url) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+class QPrinter;
 class QWidget;
 
 namespace vantorel::ui {
@@ -38,6 +39,8 @@ public:
     virtual std::optional<std::filesystem::path> Open_File_Name(const std::string& title,
                                                                 const std::filesystem::path& folder,
                                                                 const std::string& filter);
+    // The print dialog for printer; false when the user cancels.
+    virtual bool Print_Setup(QPrinter& printer);
     // Opens a web address in the user's browser.
     virtual void Open_Url(const std::string& url);
 

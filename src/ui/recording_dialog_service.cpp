@@ -1,5 +1,7 @@
 #include "ui/recording_dialog_service.h"
 
+#include <QPrinter>
+
 namespace vantorel::ui {
 
 Answer Recording_Dialog_Service::Next_Answer() {
@@ -53,6 +55,19 @@ std::optional<std::filesystem::path> Recording_Dialog_Service::Open_File_Name(
     auto path = saves_.front();
     saves_.pop_front();
     return path;
+}
+
+bool Recording_Dialog_Service::Print_Setup(QPrinter& printer) {
+    boxes_.push_back({Box_Kind::Print, ""});
+    if (prints_.empty())
+        return false;
+    const auto pdf = prints_.front();
+    prints_.pop_front();
+    if (!pdf)
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf->string()));
+    return true;
 }
 
 void Recording_Dialog_Service::Open_Url(const std::string& url) {

@@ -10,7 +10,16 @@
 
 namespace vantorel::ui {
 
-enum class Box_Kind { Error, Warning, Confirm, Yes_No_Cancel, Save_File, Open_File, Open_Url };
+enum class Box_Kind {
+    Error,
+    Warning,
+    Confirm,
+    Yes_No_Cancel,
+    Save_File,
+    Open_File,
+    Print,
+    Open_Url
+};
 
 // One box raised: its kind and text (the title for a save dialog, the
 // address for Open_Url), and for a save dialog what it was opened with.
@@ -39,12 +48,16 @@ public:
     std::optional<std::filesystem::path> Open_File_Name(const std::string& title,
                                                         const std::filesystem::path& folder,
                                                         const std::string& filter) override;
+    bool Print_Setup(QPrinter& printer) override;
     void Open_Url(const std::string& url) override;
 
     // The next Confirm or Yes_No_Cancel answers this (Confirm: Yes is true).
     void Script(Answer answer) { answers_.push_back(answer); }
     // The next save or open dialog returns this (nullopt: the user cancels).
     void Script_Save(std::optional<std::filesystem::path> path) { saves_.push_back(path); }
+    // The next print dialog chooses a PDF file (nullopt: the user cancels,
+    // as does a print dialog with nothing scripted).
+    void Script_Print(std::optional<std::filesystem::path> pdf) { prints_.push_back(pdf); }
 
     // Every box raised so far, in order.
     const std::vector<Box>& Boxes() const { return boxes_; }
@@ -60,6 +73,7 @@ private:
     std::vector<Box> boxes_;
     std::deque<Answer> answers_;
     std::deque<std::optional<std::filesystem::path>> saves_;
+    std::deque<std::optional<std::filesystem::path>> prints_;
 };
 
 } // namespace vantorel::ui

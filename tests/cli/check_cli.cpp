@@ -84,7 +84,8 @@ namespace vantorel {
 namespace {
 
 // A rule that passes the window's checks and would not reach the device gets
-// one warning line; the check still passes. compile names it alike.
+// one warning line, and its bytes overlap no other; the check still passes.
+// compile names it alike.
 TEST(Check_Cli_Reach, Rules_Left_Out_Of_The_Image_Are_Warned_About) {
     test::Temp_Dir home;
     home.Write("PROJECTS/Ship1/ParGen.xml", "<Par_Gen><RS232_ENABLE>1</RS232_ENABLE></Par_Gen>");
@@ -100,6 +101,8 @@ TEST(Check_Cli_Reach, Rules_Left_Out_Of_The_Image_Are_Warned_About) {
     EXPECT_EQ(check.out, "ParGen.xml: OK\n"
                          "NMEA_0183_Set_Access.xml: row 3: no serial channel; the rule will not "
                          "reach the device\n"
+                         "NMEA_0183_Set_Access.xml: Warning! Row 1 (bytes 0-0) overlaps row 2 "
+                         "(bytes 0-0)\n"
                          "NMEA_0183_Set_Access.xml: OK\n");
     const test::Cli_Result compile = test::Run_Cli(home.path(), {"compile", "Ship1"});
     EXPECT_EQ(compile.status, 0) << compile.err;

@@ -101,11 +101,15 @@ private slots:
         Program program(
             home.path(), dialogs, [] { return false; }, Program::Windows_At::Later);
         QVERIFY(program.Main_Window().findChildren<QDialog*>().isEmpty());
+        // The main window's own windows; a window's sub-windows are its children.
+        const auto windows = [&program] {
+            return program.Main_Window().findChildren<QDialog*>(Qt::FindDirectChildrenOnly).size();
+        };
         program.Main_Window().findChild<QPushButton*>("Btn_Prm_Gen")->click(); // ignored
         QVERIFY(dialogs.Boxes().empty());
         program.Create_Windows();
         program.Create_Windows();
-        QCOMPARE(program.Main_Window().findChildren<QDialog*>().size(), qsizetype(12));
+        QCOMPARE(windows(), qsizetype(12));
     }
 
     void every_step_needs_an_open_configuration_data() {

@@ -1,4 +1,5 @@
 // Creating and opening configurations from step 1 of the main window.
+#include "app/config_pack.h"
 #include "temp_dir.h"
 #include "ui/TFNew_Project.h"
 #include "ui/look.h"
@@ -155,6 +156,44 @@ private slots:
         app.Click("Btn_Open");
         QCOMPARE(app.ws().Conf_Name, std::string("Tug"));
         QCOMPARE(app.ws().File_EtherCAT, home / "PROJECTS" / "Tug" / "EtherCAT_Slave.xml");
+    }
+
+    void open_window_creates_a_configuration_from_an_archive() {
+        test::Temp_Dir elsewhere;
+        Workspace other;
+        other.Projects_Dir = elsewhere.path();
+        QCOMPARE(Create_Configuration(other, "Ship1"), 0);
+        elsewhere.Write("Ship1/ParGen.xml", "<ParGen><RS232_ENABLE>1</RS232_ENABLE></ParGen>");
+        const fs::path archive = elsewhere / "Harbour.vcfg";
+        Pack_Configuration(other, archive);
+
+        test::Temp_Dir home;
+        Started app(home.path());
+        app.dialogs.Script_Save(archive);
+        test::When_Modal([](QWidget& window) {
+            auto* button = window.findChild<QPushButton*>("Btn_Archive");
+            QCOMPARE(button->text(), QStringLiteral("Open Archive"));
+            button->click();
+        });
+        app.Click("Btn_Open");
+        QCOMPARE(app.ws().Conf_Name, std::string("Harbour"));
+        QCOMPARE(app.Conf_Label(), QStringLiteral("Harbour"));
+        QCOMPARE(test::Read_All(app.ws().File_ParGen), test::Read_All(other.File_ParGen));
+        QCOMPARE(app.dialogs.Boxes().front().Filter, std::string("Configuration archive (*.vcfg)"));
+
+        // The same archive again: refused, the window stays open for another try.
+        app.dialogs.Clear();
+        app.dialogs.Script_Save(archive);
+        test::When_Modal([](QWidget& window) {
+            window.findChild<QPushButton*>("Btn_Archive")->click();
+            QVERIFY(window.isVisible());
+            window.findChild<QPushButton*>("Btn_Cancel")->click();
+        });
+        app.Click("Btn_Open");
+        QCOMPARE(app.dialogs.Texts(Box_Kind::Error),
+                 std::vector<std::string>{"Error! Name project is not valid because directory "
+                                          "already exists: Harbour"});
+        QCOMPARE(app.ws().Conf_Name, std::string("Harbour"));
     }
 
     void confirming_an_empty_list_leaves_nothing_open() {

@@ -4,7 +4,9 @@
 #include "util/int_conv.h"
 #include "util/xml.h"
 
+#include <set>
 #include <string>
+#include <vector>
 
 namespace vantorel {
 
@@ -158,6 +160,10 @@ constexpr std::array<Par_Group, 8> Sibling_Groups = {
     Par_Group::PROFINET, Par_Group::Modbus_Slave, Par_Group::Ethernet,       Par_Group::MQTT,
     Par_Group::TLS,      Par_Group::NTP,          Par_Group::EtherCAT_Slave, Par_Group::EtherNetIP};
 
+// The keys whose texts are passwords or keys.
+const std::set<std::string, std::less<>> Secret_Keys = {"MQTT_Password", "TLS_Client_Key",
+                                                        "TLS_Client_Key_Pass"};
+
 bool Holds_Secret(const TParGen_Settings& s) {
     const auto kept = [&s](Par_Group g) { return s.Kept[static_cast<std::size_t>(g)]; };
     return (kept(Par_Group::MQTT) && !s.MQTT.Password.empty()) ||
@@ -189,12 +195,12 @@ struct Key_Reader {
     }
 };
 
+// Collects the keys as the file holds them.
 struct Key_Writer {
-    pugi::xml_node root;
+    std::vector<ParGen_Key>& keys;
 
     void Add(const std::string& key, std::string_view value) const {
-        pugi::xml_node parent = root;
-        parent.append_child(key.c_str()).text().set(std::string(value).c_str());
+        keys.push_back({key, std::string(value), Secret_Keys.contains(key)});
     }
     void operator()(const std::string& key, const std::string& value) const { Add(key, value); }
     void operator()(const std::string& key, const bool& flag) const { Add(key, flag ? "1" : "0"); }
@@ -299,14 +305,22 @@ TParGen_Settings Load_ParGen(const std::filesystem::path& path) {
     return Read_ParGen(path).Settings;
 }
 
-void Save_ParGen(const TParGen_Settings& s, const std::filesystem::path& path) {
-    pugi::xml_document doc;
-    const Key_Writer write{Start_Xml_Document(doc, "Par_Gen", ParGen_Version)};
+std::vector<ParGen_Key> ParGen_Key_Texts(const TParGen_Settings& s) {
+    std::vector<ParGen_Key> keys;
+    const Key_Writer write{keys};
     For_Each_Key(s, write);
     for (const Par_Group group : Sibling_Groups) {
         if (s.Kept[static_cast<std::size_t>(group)])
             For_Each_Sibling_Key(group, s, write);
     }
+    return keys;
+}
+
+void Save_ParGen(const TParGen_Settings& s, const std::filesystem::path& path) {
+    pugi::xml_document doc;
+    pugi::xml_node root = Start_Xml_Document(doc, "Par_Gen", ParGen_Version);
+    for (const ParGen_Key& key : ParGen_Key_Texts(s))
+        root.append_child(key.name.c_str()).text().set(key.text.c_str());
     Save_Xml(doc, path);
     // Passwords and the client key must reach the device, so the file holds
     // them as they are; only its owner may read it then.

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace vantorel {
 
@@ -236,6 +237,15 @@ std::uint8_t Image_Channel_Mask(const ParGen_File& file);
 // when missing: revision "0", name "EtherCAT Slave", node address "1".
 // Throws File_Error naming the file when it exists and does not parse.
 TParGen_Settings Load_ParGen(const std::filesystem::path& path);
+
+// One key of ParGen.xml as Save_ParGen writes it; secret for a password or key.
+struct ParGen_Key {
+    std::string name;
+    std::string text;
+    bool secret;
+};
+// The keys Save_ParGen writes for the record, in file order.
+std::vector<ParGen_Key> ParGen_Key_Texts(const TParGen_Settings& s);
 
 // Writes the 38 keys of this variant in their fixed order, then the keys of
 // the Kept sibling groups, replacing the file atomically. Throws File_Error.

@@ -181,6 +181,7 @@ void Load_NMEA_Items(Bank_Result& result, std::uint8_t mask, bool have_settings,
                                                      (Is_Yes(rule.Swap16) ? Swap_Words : 0));
         Put(item, Item_Position, 2, static_cast<std::uint32_t>(Number_Or_0(rule.Position)));
         ++result.accepted;
+        result.slot_rows.push_back(row);
     }
 }
 

@@ -157,6 +157,8 @@ struct Bank_Result {
     int over_table = 0; // of the skipped, valid rules that found no free slot
     // Every skipped row but those marked "N", in file order.
     std::vector<Left_Out_Rule> left_out;
+    // The access file's row (from 1) of each stored rule, in slot order.
+    std::vector<int> slot_rows;
 };
 
 // Builds the image from the configuration's ParGen.xml and access table

@@ -26,16 +26,8 @@ std::vector<Access_Rule> Read_Access_Rules(const Xml_File& file) {
     for (pugi::xml_node row : listener.children(Access_Row)) {
         pugi::xml_attribute hint;
         Access_Rule& r = rules.emplace_back();
-        r.Enable = take(row, "Enable", hint);
-        r.Serial_Channel = take(row, "Serial_Channel", hint);
-        r.Sentence = take(row, "Sentence", hint);
-        r.Index = take(row, "Index", hint);
-        r.DataField = take(row, "DataField", hint);
-        r.PortOperation = take(row, "PortOperation", hint);
-        r.SwapAll = take(row, "SwapAll", hint);
-        r.Swap16 = take(row, "Swap16", hint);
-        r.Position = take(row, "Position", hint);
-        r.Mnemonic = take(row, "Mnemonic", hint);
+        for (const Access_Attribute& a : Access_Attributes)
+            r.*a.member = take(row, a.name, hint);
     }
     return rules;
 }

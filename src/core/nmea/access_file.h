@@ -3,6 +3,7 @@
 #include "text/ui_texts.h"
 #include "util/xml.h"
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -33,6 +34,25 @@ struct Access_Rule {
     bool Window_Enabled() const { return Enable != "N"; }
     bool Image_Enabled() const { return Enable == "Y"; }
 };
+
+// The row element's attributes in the order the access window writes them,
+// and the member each fills; also the columns 1 to 10 of the access table.
+struct Access_Attribute {
+    const char* name;
+    std::optional<std::string> Access_Rule::*member;
+};
+inline constexpr std::array<Access_Attribute, 10> Access_Attributes = {{
+    {"Enable", &Access_Rule::Enable},
+    {"Serial_Channel", &Access_Rule::Serial_Channel},
+    {"Sentence", &Access_Rule::Sentence},
+    {"Index", &Access_Rule::Index},
+    {"DataField", &Access_Rule::DataField},
+    {"PortOperation", &Access_Rule::PortOperation},
+    {"SwapAll", &Access_Rule::SwapAll},
+    {"Swap16", &Access_Rule::Swap16},
+    {"Position", &Access_Rule::Position},
+    {"Mnemonic", &Access_Rule::Mnemonic},
+}};
 
 // The attribute's text, or `missing` when the row has none.
 std::string Text_Or(const std::optional<std::string>& text, std::string_view missing);

@@ -3,6 +3,7 @@
 #include "image/left_out.h"
 #include "nmea/access_file.h"
 #include "nmea/catalogue.h"
+#include "nmea/overlaps.h"
 #include "util/ascii.h"
 #include "util/int_conv.h"
 
@@ -160,17 +161,8 @@ void Access_Table::Build_Document(pugi::xml_document& doc) const {
         Start_Xml_Document(doc, Access_Root, Access_Version).append_child(Access_Listener);
     for (const Access_Rule& rule : Rules_To_Save()) {
         pugi::xml_node row = listener.append_child(Access_Row);
-        for (const auto& [name, text] : {std::pair{"Enable", &rule.Enable},
-                                         {"Serial_Channel", &rule.Serial_Channel},
-                                         {"Sentence", &rule.Sentence},
-                                         {"Index", &rule.Index},
-                                         {"DataField", &rule.DataField},
-                                         {"PortOperation", &rule.PortOperation},
-                                         {"SwapAll", &rule.SwapAll},
-                                         {"Swap16", &rule.Swap16},
-                                         {"Position", &rule.Position},
-                                         {"Mnemonic", &rule.Mnemonic}})
-            row.append_attribute(name) = text->value_or("").c_str();
+        for (const Access_Attribute& a : Access_Attributes)
+            row.append_attribute(a.name) = (rule.*a.member).value_or("").c_str();
     }
 }
 
@@ -290,11 +282,13 @@ Access_File_Check Check_Access_File(const Workspace& ws, const UI_Texts_Table& t
     const int mask = Window_Channel_Mask(pargen);
     Access_Table table;
     table.Load_Rules(rules, mask);
-    Access_File_Check check{table.Over_Table_Warning(texts), table.Controllo_dati(texts), {}};
+    Access_File_Check check{table.Over_Table_Warning(texts), table.Controllo_dati(texts), {}, {}};
 
     std::vector<std::pair<int, std::string>> lines;
     std::vector<bool> left_out(rules.size() + 1, false);
-    for (const Left_Out_Rule& rule : Compile_Bank(pargen, rules).left_out) {
+    const Bank_Result bank = Compile_Bank(pargen, rules);
+    check.overlaps = Overlap_Warnings(texts, rules, bank.slot_rows);
+    for (const Left_Out_Rule& rule : bank.left_out) {
         lines.emplace_back(rule.row, Left_Out_Line(texts, rule));
         left_out[static_cast<std::size_t>(rule.row)] = true;
     }

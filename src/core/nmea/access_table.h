@@ -129,6 +129,8 @@ struct Access_File_Check {
     // One line for each rule that will not reach the image, or that the
     // access window would lose when it saves the table, in row order.
     std::vector<std::string> rule_warnings;
+    // One line for each pair of rules in the image whose bytes overlap.
+    std::vector<std::string> overlaps;
 };
 
 // Loads the configuration's access file as the access window does and checks

@@ -40,6 +40,14 @@ QVariant Grid_Model::data(const QModelIndex& index, int role) const {
     const int col = Table_Col(index);
     const Grid_Cell& cell = std::as_const(table_).Cell(row, col);
     const bool check = Is_Check_Cell(row, col);
+    if (const auto mark = marks_.find(row); mark != marks_.end()) {
+        if (role == Qt::BackgroundRole)
+            return mark->second.background;
+        if (role == Qt::ForegroundRole)
+            return mark->second.text;
+        if (role == Qt::ToolTipRole)
+            return mark->second.tip;
+    }
     switch (role) {
     case Qt::DisplayRole:
         return check ? QVariant() : QVariant(To_Q(cell.Text));

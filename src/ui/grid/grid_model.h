@@ -4,6 +4,8 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QString>
+#include <map>
 #include <vector>
 
 namespace vantorel::ui {
@@ -37,6 +39,15 @@ public:
     // Cell background per table column; an invalid colour keeps the view's.
     void Set_Column_Colours(std::vector<QColor> colours) { colours_ = std::move(colours); }
 
+    // A row drawn apart from the column colours, with a tooltip on its cells.
+    struct Row_Mark {
+        QColor background;
+        QColor text;
+        QString tip;
+    };
+    // The marked rows by table row; the views follow at the next Refresh.
+    void Set_Row_Marks(std::map<int, Row_Mark> marks) { marks_ = std::move(marks); }
+
     // Tells the views that any cell or header may have changed in the table
     // (after a row routine, a load or a language change).
     void Refresh();
@@ -48,6 +59,7 @@ signals:
 private:
     Grid_Table& table_;
     std::vector<QColor> colours_;
+    std::map<int, Row_Mark> marks_;
 };
 
 // A colour given as a VCL colour value (0x00BBGGRR).
