@@ -14,7 +14,7 @@ using namespace vantorel::updater;
 
 namespace {
 
-constexpr const char* Usage = "usage: Ethernet_Update [--param FILE] [--console]\n"
+constexpr const char* Usage = "Usage: Ethernet_Update [--param FILE] [--console]\n"
                               "  --param FILE  the parameter file (default: Ethernet_Update.xml\n"
                               "                in VANTOREL_HOME, else beside the program)\n"
                               "  --console     progress lines on standard output, no window\n"

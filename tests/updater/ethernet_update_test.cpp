@@ -347,7 +347,7 @@ TEST_F(Ethernet_Update, MissingFirmwareMessageNamesTheFile) {
 TEST_F(Ethernet_Update, UnknownArgumentIsAUsageError) {
     const auto r = test::Run_Program(ETHERNET_UPDATE, {"--console", "--fast"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("usage: Ethernet_Update [--param FILE] [--console]"), std::string::npos);
+    EXPECT_NE(r.err.find("Usage: Ethernet_Update [--param FILE] [--console]"), std::string::npos);
 }
 
 } // namespace
