@@ -59,7 +59,7 @@ TEST_F(Cli_Update, CompilesWritesTheParameterFileAndSendsTheConfiguration) {
     const std::string conf = (home / "PROJECTS" / "Ship1").string();
     EXPECT_EQ(Operations(), (std::vector<std::string>{conf + "/bin/bank.bin 1"}));
     EXPECT_TRUE(Holds(device.Bank(2), Bank_Bin()));
-    EXPECT_TRUE(device.Bank(1).empty()); // no firmware unless asked
+    EXPECT_EQ(device.Css_Writes(), 0u); // no firmware unless asked
 }
 
 TEST_F(Cli_Update, FirmwareFirstAndNoReadBack) {
