@@ -89,8 +89,6 @@ void Setup_Update(CLI::App& app, Context& ctx) {
             std::error_code ignored; // a folder that cannot be made fails the write
             fs::create_directories(ctx.ws.Exe_Dir, ignored);
             Compile_XML_Parameter(ctx.ws.Exe_Dir, params, choices);
-        } catch (const Failure& e) {
-            throw Failure(e.what(), Nothing_Sent);
         } catch (const std::exception& e) {
             throw Failure(e.what(), Nothing_Sent);
         }
