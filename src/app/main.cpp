@@ -11,7 +11,22 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTimer>
+#include <iostream>
 #include <stop_token>
+#include <vector>
+
+namespace {
+
+// The unattended starts (timing, a screenshot) have no one to press OK: what
+// a start would show in a box, such as the newer shipped languages after an
+// upgrade, goes to standard error.
+class Unattended_Dialogs : public vantorel::ui::Dialog_Service {
+public:
+    void Error(const std::string& text) override { std::cerr << "vantorel: " << text << '\n'; }
+    void Warning(const std::string& text) override { std::cerr << "vantorel: " << text << '\n'; }
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("vantorel"));
@@ -31,26 +46,41 @@ int main(int argc, char** argv) {
         {QStringLiteral("screenshot")},
         QStringLiteral("Save a picture of the main window once shown, then quit."),
         QStringLiteral("FILE"));
-    const QCommandLineOption quit_when_shown(
+    QCommandLineOption quit_when_shown(
         {QStringLiteral("quit-when-shown")},
         QStringLiteral("Quit as soon as the main window is shown (start-up timing)."));
-    const QCommandLineOption quit_when_ready(
+    QCommandLineOption quit_when_ready(
         {QStringLiteral("quit-when-ready")},
         QStringLiteral("Quit once every window has been created (start-up timing)."));
+    // The timing options are for the benchmarks, not for users.
+    for (QCommandLineOption* timing : {&quit_when_shown, &quit_when_ready})
+        timing->setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({home, screenshot, quit_when_shown, quit_when_ready});
+    parser.addPositionalArgument(
+        QStringLiteral("FILE"),
+        QStringLiteral("A configuration archive (.vcfg) to add under PROJECTS and open."),
+        QStringLiteral("[FILE]"));
     // Help, the version and usage errors are answered without a display.
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     if (!parser.parse(args) || parser.isSet(help) || parser.isSet(version) ||
         parser.isSet(QStringLiteral("help-all"))) {
-        QCoreApplication text_only(argc, argv);
+        // The usage line names the command, not the folder it was started from.
+        std::vector<char*> named(argv, argv + argc);
+        named[0] = const_cast<char*>("vantorel");
+        int count = argc;
+        QCoreApplication text_only(count, named.data());
         parser.process(text_only); // prints and exits
     }
     QApplication app(argc, argv);
 
     vantorel::ui::Apply_Look();
-    vantorel::ui::Dialog_Service dialogs;
+    const bool unattended =
+        parser.isSet(quit_when_shown) || parser.isSet(quit_when_ready) || parser.isSet(screenshot);
+    vantorel::ui::Dialog_Service boxes;
+    Unattended_Dialogs to_stderr;
+    vantorel::ui::Dialog_Service& dialogs = unattended ? to_stderr : boxes;
     // A version check still waiting for the web host ends with the program.
     std::stop_source stop_checks;
     QObject::connect(&app, &QCoreApplication::aboutToQuit,
@@ -70,6 +100,10 @@ int main(int argc, char** argv) {
     // The other windows are created in the first turn of the event loop, so
     // that the main window shows without waiting for them.
     QTimer::singleShot(0, &window, [&program] { program.Create_Windows(); });
+    if (const QStringList files = parser.positionalArguments(); !files.isEmpty())
+        QTimer::singleShot(0, &window, [&window, file = files.first().toStdString()] {
+            window.Open_Archive(file);
+        });
 
     if (parser.isSet(screenshot)) {
         QTimer::singleShot(300, &window, [&window, file = parser.value(screenshot)] {

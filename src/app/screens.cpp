@@ -34,7 +34,7 @@ using namespace vantorel;
 // language and a configuration Ship1 with a few rules, so that every window
 // shows content.
 void Prepare_Home(const fs::path& home, const std::string& language) {
-    fs::copy(Executable_Folder() / "LANGUAGE", home / "LANGUAGE",
+    fs::copy(Shipped_Language_Folder(), home / "LANGUAGE",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     Workspace ws;
     Set_Working_Folders(ws, home);

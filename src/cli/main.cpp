@@ -28,8 +28,7 @@ Registrar::Registrar(Setup setup) {
 
 void Context::Open(Folder_Use folders) {
     const std::string lang_error =
-        Start_Workspace(ws, texts, Program_Folder(home_option),
-                        Executable_Folder() / build::Language_Folder, folders);
+        Start_Workspace(ws, texts, Program_Folder(home_option), Shipped_Language_Folder(), folders);
     if (!ws.Newer_Languages.empty())
         std::cerr << "vantorel-cli: " << Newer_Languages_Text(texts, ws.Newer_Languages) << '\n';
     if (!lang_error.empty())

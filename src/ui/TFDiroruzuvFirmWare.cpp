@@ -74,7 +74,7 @@ TFDiroruzuvFirmWare::TFDiroruzuvFirmWare(App_Context& ctx, const std::filesystem
     if (Ctx.dev.show_all_steps)
         Lay_Out_Hidden_Steps();
     const std::string lang_error =
-        Start_Workspace(Ctx.ws, Ctx.texts, exe_dir, Executable_Folder() / build::Language_Folder);
+        Start_Workspace(Ctx.ws, Ctx.texts, exe_dir, Shipped_Language_Folder());
     Switch_Timer();
     setWindowTitle(To_Q(Ctx.ws.Title_Text));
     L_SW_Code->setText(To_Q(Ctx.ws.SW_Code));
@@ -319,6 +319,14 @@ void TFDiroruzuvFirmWare::Open_Project() {
     if (windows_.FOpenConf->exec() != QDialog::Accepted)
         return;
     Open_Configuration(Ctx.ws, windows_.FOpenConf->Name_Conf());
+    Show_Conf_Labels();
+}
+
+void TFDiroruzuvFirmWare::Open_Archive(const std::filesystem::path& archive) {
+    const std::string name = Unpack_Archive(Ctx, archive);
+    if (name.empty())
+        return;
+    Open_Configuration(Ctx.ws, name);
     Show_Conf_Labels();
 }
 

@@ -33,6 +33,9 @@ public:
     // Re-captions every window after the UI text table was rebuilt.
     void Change_Language();
     void Open_Project();
+    // Unpacks a .vcfg archive under PROJECTS and opens it (a file the desktop
+    // hands over); a refusal is reported.
+    void Open_Archive(const std::filesystem::path& archive);
     void Create_New_Project();
     void PROFINET_XML();
     void Update_Device();

@@ -71,18 +71,25 @@ void TFOpenConf::Btn_ArchiveClick() {
         Ctx.dialogs.Open_File_Name(Ctx.texts[1260], QDir::homePath().toStdString(), filter);
     if (!archive)
         return;
-    Workspace made = Ctx.ws; // the main window opens it after OK
+    // The main window opens it after OK.
+    if (std::string name = Unpack_Archive(Ctx, *archive); !name.empty()) {
+        name_conf_ = std::move(name);
+        accept();
+    }
+}
+
+std::string Unpack_Archive(App_Context& ctx, const std::filesystem::path& archive) {
+    Workspace made = ctx.ws;
     try {
-        if (const Pack_Refusal refusal = Unpack_Configuration(made, *archive, "")) {
-            Ctx.dialogs.Error(Refusal_Text(Ctx.texts, refusal));
-            return;
+        if (const Pack_Refusal refusal = Unpack_Configuration(made, archive, "")) {
+            ctx.dialogs.Error(Refusal_Text(ctx.texts, refusal));
+            return {};
         }
     } catch (const File_Error& e) {
-        Ctx.dialogs.Error(e.what());
-        return;
+        ctx.dialogs.Error(e.what());
+        return {};
     }
-    name_conf_ = made.Conf_Name;
-    accept();
+    return made.Conf_Name;
 }
 
 } // namespace vantorel::ui

@@ -2,6 +2,7 @@
 
 #include "ui/step_window.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,10 @@ class QListWidget;
 class QPushButton;
 
 namespace vantorel::ui {
+
+// Creates a configuration from a .vcfg archive under PROJECTS and returns its
+// name; "" once a refusal or failure was reported. The caller opens it.
+std::string Unpack_Archive(App_Context& ctx, const std::filesystem::path& archive);
 
 // Step 1: lists the configurations and returns the one picked; the caller
 // opens it.

@@ -15,8 +15,15 @@ using namespace vantorel::updater;
 namespace {
 
 constexpr const char* Usage = "Usage: Ethernet_Update [--param FILE] [--console]\n"
+                              "\n"
+                              "Sends the files the parameter file names to the device over the\n"
+                              "boot protocol (UDP), in a window or as lines on standard output.\n"
+                              "\n"
+                              "Options:\n"
                               "  --param FILE  the parameter file (default: Ethernet_Update.xml\n"
-                              "                in VANTOREL_HOME, else beside the program)\n"
+                              "                in VANTOREL_HOME, else in the program folder:\n"
+                              "                ~/.local/share/vantorel when installed in a\n"
+                              "                system, else the updater's own folder)\n"
                               "  --console     progress lines on standard output, no window\n"
                               "  --version     the program's version\n";
 

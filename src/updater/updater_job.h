@@ -40,7 +40,7 @@ public:
 };
 
 // Ethernet_Update.xml in the program folder: VANTOREL_HOME when set, else the
-// updater's own folder.
+// user's data folder for an installed updater, else the updater's own folder.
 std::filesystem::path Default_Param_File();
 
 // Reads and checks the parameter file and reads every file it names, so that

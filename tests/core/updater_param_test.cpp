@@ -109,5 +109,29 @@ TEST(Updater_Param, ReplacesThePreviousFile) {
     EXPECT_EQ(text, Updater_Param_Document({"1.2.3.4", Update_Option::Firmware, false, "M", "C"}));
 }
 
+// vantorel-cli update: a firmware image from anywhere and the one port an
+// emulator or a forwarded link listens on, for both operations.
+TEST(Updater_Param, OnePortAndAnotherFirmware) {
+    const Updater_Params params{"127.0.0.1", Update_Option::Firmware_And_Configuration, true, "M",
+                                "C"};
+    Updater_Choices choices;
+    choices.Firmware_File = "/srv/images/new firmware.sim";
+    choices.Port = 1502;
+    EXPECT_EQ(Firmware_Of(params, choices), "/srv/images/new firmware.sim");
+    const Xml_File file = Parse_Xml(Updater_Param_Document(params, choices));
+    ASSERT_TRUE(file.Parsed()) << file.error;
+    const pugi::xml_node root = file.Root();
+    EXPECT_STREQ(root.child_value("Boot_Port"), "1502");
+    EXPECT_STREQ(root.child_value("Boot_Port_Sec"), "");
+    Texts files;
+    for (pugi::xml_node op : root.child("Operations").children()) {
+        EXPECT_STREQ(op.child_value("Ope_Port"), "1502");
+        EXPECT_STREQ(op.child_value("Ope_Port_Sec"), ""); // no second port to fall back to
+        files.push_back(op.child_value("Ope_FileName"));
+    }
+    EXPECT_EQ(files, (Texts{"/srv/images/new firmware.sim", "C/bin/bank.bin"}));
+    EXPECT_EQ(Firmware_Of(params, {}), std::filesystem::path("M") / "Sim40352.sim");
+}
+
 } // namespace
 } // namespace vantorel

@@ -196,6 +196,32 @@ private slots:
         QCOMPARE(app.ws().Conf_Name, std::string("Harbour"));
     }
 
+    // `vantorel FILE.vcfg`, as the desktop opens an archive: added and opened,
+    // and a second time refused with the reason, the open configuration kept.
+    void an_archive_handed_over_is_added_and_opened() {
+        test::Temp_Dir elsewhere;
+        Workspace other;
+        other.Projects_Dir = elsewhere.path();
+        QCOMPARE(Create_Configuration(other, "Ship1"), 0);
+        const fs::path archive = elsewhere / "Mailed.vcfg";
+        Pack_Configuration(other, archive);
+
+        test::Temp_Dir home;
+        Started app(home.path());
+        app.program.Main_Window().Open_Archive(archive);
+        QCOMPARE(app.ws().Conf_Name, std::string("Mailed"));
+        QCOMPARE(app.Conf_Label(), QStringLiteral("Mailed"));
+        QVERIFY(app.dialogs.Boxes().empty());
+
+        app.program.Main_Window().Open_Archive(archive);
+        app.program.Main_Window().Open_Archive(elsewhere / "missing.vcfg");
+        QCOMPARE(app.dialogs.Texts(Box_Kind::Error).size(), std::size_t{2});
+        QCOMPARE(app.dialogs.Texts(Box_Kind::Error).front(),
+                 std::string("Error! Name project is not valid because directory already exists: "
+                             "Mailed"));
+        QCOMPARE(app.ws().Conf_Name, std::string("Mailed"));
+    }
+
     void confirming_an_empty_list_leaves_nothing_open() {
         test::Temp_Dir home;
         Started app(home.path());

@@ -9,8 +9,17 @@ namespace vantorel {
 
 namespace {
 
-const std::string Boot_Port = std::to_string(bank::Boot_Port);
-const std::string Boot_Port_Sec = std::to_string(bank::Boot_Port_Sec);
+// The ports an operation tries: the one given, else the device's two.
+struct Ports {
+    std::string first;
+    std::string second;
+};
+
+Ports Ports_Of(const Updater_Choices& choices) {
+    if (choices.Port != 0)
+        return {std::to_string(choices.Port), ""};
+    return {std::to_string(bank::Boot_Port), std::to_string(bank::Boot_Port_Sec)};
+}
 
 // What tells the firmware operation from the configuration one.
 struct Operation_Values {
@@ -26,14 +35,15 @@ void Add(pugi::xml_node parent, const char* name, std::string_view text) {
     parent.append_child(name).text().set(std::string(text).c_str());
 }
 
-void Add_Operation(pugi::xml_node operations, const Operation_Values& op, bool read_back) {
+void Add_Operation(pugi::xml_node operations, const Operation_Values& op, const Ports& ports,
+                   bool read_back) {
     pugi::xml_node node = operations.append_child("Operation");
     Add(node, "Ope_Protection_Enabled", "");
     Add(node, "Ope_GoToBoot_Before", "0");
     Add(node, "Ope_GoToApp_Before", "0");
     Add(node, "Ope_IP_Address", "");
-    Add(node, "Ope_Port", Boot_Port);
-    Add(node, "Ope_Port_Sec", Boot_Port_Sec);
+    Add(node, "Ope_Port", ports.first);
+    Add(node, "Ope_Port_Sec", ports.second);
     Add(node, "Ope_Erase_Memory", "0");
     Add(node, "Ope_FileName", op.File_Name);
     Add(node, "Ope_Start_Address", bank::Address_Text(op.Start_Address));
@@ -56,15 +66,21 @@ std::filesystem::path Updater_Program(const std::filesystem::path& exe_dir) {
 #endif
 }
 
-std::string Updater_Param_Document(const Updater_Params& params) {
+std::filesystem::path Firmware_Of(const Updater_Params& params, const Updater_Choices& choices) {
+    return choices.Firmware_File.empty() ? params.Master_Dir / build::Firmware_Image
+                                         : choices.Firmware_File;
+}
+
+std::string Updater_Param_Document(const Updater_Params& params, const Updater_Choices& choices) {
+    const Ports ports = Ports_Of(choices);
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child("Ethernet_Update");
     Add(root, "Version", "1000");
     Add(root, "Title", build::Updater_Title);
     Add(root, "IP_Address_Dev", params.IP_Address_Dev);
     Add(root, "Application_Port", std::to_string(bank::Application_Port));
-    Add(root, "Boot_Port", Boot_Port);
-    Add(root, "Boot_Port_Sec", Boot_Port_Sec);
+    Add(root, "Boot_Port", ports.first);
+    Add(root, "Boot_Port_Sec", ports.second);
     Add(root, "Address_Protection", "0x78000");
     Add(root.append_child("Protections"), "Protection", build::Boot_Protection);
     pugi::xml_node operations = root.append_child("Operations");
@@ -73,20 +89,20 @@ std::string Updater_Param_Document(const Updater_Params& params) {
     const bool configuration = params.Option != Update_Option::Firmware;
     if (firmware)
         Add_Operation(operations,
-                      {(params.Master_Dir / build::Firmware_Image).string(), bank::Firmware_Address,
+                      {Firmware_Of(params, choices).string(), bank::Firmware_Address,
                        bank::Firmware_Bank_Type, "1", "0x78100", !configuration},
-                      params.Read_Back);
+                      ports, params.Read_Back);
     if (configuration)
         Add_Operation(operations,
                       {(params.Conf_Dir / bank::Image_Path).string(), bank::Configuration_Address,
                        bank::Configuration_Bank_Type, "0", "0x50100", true},
-                      params.Read_Back);
+                      ports, params.Read_Back);
     return Xml_To_String(doc);
 }
 
 void Compile_XML_Parameter(const std::filesystem::path& program_folder,
-                           const Updater_Params& params) {
-    Write_File_Atomic(program_folder / Updater_Param_File, Updater_Param_Document(params));
+                           const Updater_Params& params, const Updater_Choices& choices) {
+    Write_File_Atomic(program_folder / Updater_Param_File, Updater_Param_Document(params, choices));
 }
 
 } // namespace vantorel
