@@ -110,6 +110,11 @@ std::string Mqtt_Link::Describe() const {
     return text;
 }
 
+std::string Mqtt_Link::Failure(int rc, int error) const {
+    // OpenSSL's own words say more than the library's code.
+    return last_tls_error_.empty() ? Why(rc, error) : "TLS: " + last_tls_error_;
+}
+
 void Mqtt_Link::Report(const std::string& text) {
     std::fprintf(info_, "MQTT: %s\n", text.c_str());
     std::fflush(info_);
@@ -136,7 +141,7 @@ void Mqtt_Link::Connect_Done() {
         return;
     worker_.join();
     if (connect_rc_ != MOSQ_ERR_SUCCESS)
-        return Lost(Why(connect_rc_, connect_errno_));
+        return Lost(Failure(connect_rc_, connect_errno_));
     state_ = State::Waiting_Connack;
     Watch_Socket();
     if (fd_ < 0)
@@ -148,20 +153,25 @@ void Mqtt_Link::Connect_Done() {
 
 void Mqtt_Link::Watch_Socket() {
     fd_ = mosquitto_socket(mosq_);
+    // Writable first: the connect is under way, and a TLS handshake starts
+    // once it is through.
     if (fd_ >= 0)
-        reactor_.Watch_Events(fd_, POLLIN | (mosquitto_want_write(mosq_) ? POLLOUT : 0),
-                              [this](short revents) { On_Event(revents); });
+        reactor_.Watch_Events(fd_, POLLIN | POLLOUT, [this](short revents) { On_Event(revents); });
 }
 
 void Mqtt_Link::On_Event(short revents) {
     int rc = MOSQ_ERR_SUCCESS;
-    if (revents & (POLLIN | POLLHUP | POLLERR))
+    // The library goes on with a TLS handshake when it is asked to read, so
+    // before the broker's answer a writable socket is a reason to read too.
+    const bool handshake = settings_.tls && state_ == State::Waiting_Connack;
+    if (revents & (POLLIN | POLLHUP | POLLERR) || (handshake && (revents & POLLOUT)))
         rc = mosquitto_loop_read(mosq_, 1);
     if (rc == MOSQ_ERR_SUCCESS && (revents & POLLOUT))
         rc = mosquitto_loop_write(mosq_, 1);
+    if (rc == MOSQ_ERR_SUCCESS && (revents & (POLLHUP | POLLERR)))
+        rc = MOSQ_ERR_CONN_LOST; // a handshake in progress reads nothing of it
     if (rc != MOSQ_ERR_SUCCESS)
-        return Lost(rc == MOSQ_ERR_TLS && !last_tls_error_.empty() ? "TLS: " + last_tls_error_
-                                                                   : Why(rc, errno));
+        return Lost(Failure(rc, errno));
     Pump();
 }
 
@@ -170,7 +180,7 @@ void Mqtt_Link::Misc() {
         return;
     const int rc = mosquitto_loop_misc(mosq_);
     if (rc != MOSQ_ERR_SUCCESS)
-        return Lost(Why(rc, errno));
+        return Lost(Failure(rc, errno));
     reactor_.At(misc_key_, Clock::now() + Misc_Period, [this] { Misc(); });
     Pump();
 }

@@ -92,6 +92,7 @@ private:
     void Retry_Later();
     void Pump();
     void Report(const std::string& text);
+    std::string Failure(int rc, int error) const;
 
     static void On_Connect(mosquitto*, void* self, int rc);
     static void On_Publish(mosquitto*, void* self, int mid);
