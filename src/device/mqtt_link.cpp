@@ -224,8 +224,10 @@ void Mqtt_Link::Publish(std::string topic, std::string payload, int qos, bool re
 }
 
 void Mqtt_Link::Pump() {
-    if (state_ != State::Active || fd_ < 0)
+    if (fd_ < 0)
         return;
+    if (state_ != State::Active)
+        return Want_Write();
     // Hand a message over only when the library has written the ones before
     // it: what waits, waits in our bounded queue.
     while (!queue_.empty() && !mosquitto_want_write(mosq_)) {
@@ -244,6 +246,12 @@ void Mqtt_Link::Pump() {
             in_flight_.insert(mid);
         queue_.pop_front();
     }
+    Want_Write();
+}
+
+void Mqtt_Link::Want_Write() {
+    // Writability only while the library has bytes to write: a socket that
+    // can always be written would wake the loop for nothing.
     if (fd_ >= 0)
         reactor_.Set_Events(fd_, POLLIN | (mosquitto_want_write(mosq_) ? POLLOUT : 0));
 }

@@ -91,6 +91,7 @@ private:
     void Lost(const std::string& why);
     void Retry_Later();
     void Pump();
+    void Want_Write();
     void Report(const std::string& text);
     std::string Failure(int rc, int error) const;
 
