@@ -139,7 +139,7 @@ std::optional<Mqtt_Settings> Make_Mqtt_Settings(const TParGen_Settings& s,
     out.clean = m.Clean;
     if (m.Will_Flag) {
         if (const auto error = Publish_Topic_Error(m.Will_Topic))
-            throw std::invalid_argument("MQTT: the will topic is " + *error);
+            throw std::invalid_argument("MQTT: the will topic " + *error);
         out.will = Mqtt_Will{m.Will_Topic, m.Will_Message, m.Will_QoS, m.Will_Retained};
     }
     out.user = m.User_Name;

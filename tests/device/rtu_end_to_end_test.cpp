@@ -76,17 +76,17 @@ struct Rtu_Fixture : ::testing::Test {
 TEST_F(Rtu_Fixture, MbpollReadsOverRtuWhatItReadsOverTcp) {
     // The folder's Modbus serial slave group takes RS232, whose device is
     // the pseudo-terminal; NMEA comes in on RS485 1.
-    const std::string folder = Write_Config(
-        dir, "rtu",
-        {{"RS485_1_ENABLE", "1"},
-         {"Modbus_Slave_Serial", "RS232"},
-         {"Modbus_Slave_BAUDRATE", "38400"},
-         {"Modbus_Slave_PARITY", "EVEN"},
-         {"Modbus_Slave_ID_Device", "17"}},
-        {{"GGA", "Latitude, Degrees [decimal]", 0, "RS485 / RS422"},
-         {"HDT", "Heading, degrees True, Number [floating point]", 2, "RS485 / RS422"},
-         {"ZDA", "year [decimal]", 6, "RS485 / RS422"}},
-        {});
+    const std::string folder =
+        Write_Config(dir, "rtu",
+                     {{"RS485_1_ENABLE", "1"},
+                      {"Modbus_Slave_Serial", "RS232"},
+                      {"Modbus_Slave_BAUDRATE", "38400"},
+                      {"Modbus_Slave_PARITY", "EVEN"},
+                      {"Modbus_Slave_ID_Device", "17"}},
+                     {{"GGA", "Latitude, Degrees [decimal]", 0, "RS485 / RS422"},
+                      {"HDT", "Heading, degrees True, Number [floating point]", 2, "RS485 / RS422"},
+                      {"ZDA", "year [decimal]", 6, "RS485 / RS422"}},
+                     {});
     Running_Device device(
         {"--config", folder, "--port", "0", "--boot-port", "0", "--rs232", (dir / "slave").string(),
          "--rs485-1",
@@ -95,33 +95,34 @@ TEST_F(Rtu_Fixture, MbpollReadsOverRtuWhatItReadsOverTcp) {
     const std::string port = device.Wait_For(R"(Modbus TCP: 127\.0\.0\.1:(\d+))");
     ASSERT_FALSE(port.empty()) << device.Output();
     ASSERT_FALSE(device.Wait_For("replayed").empty()) << device.Output();
-    EXPECT_NE(device.Output().find("RS232: serves Modbus RTU, not read for NMEA"), std::string::npos);
+    EXPECT_NE(device.Output().find("RS232: serves Modbus RTU, not read for NMEA"),
+              std::string::npos);
     EXPECT_NE(device.Output().find("38400 baud, parity even, 1 stop bits, device ID 17"),
               std::string::npos);
 
     const std::string mbpoll = Find_Program("mbpoll");
-    const auto tcp = Run_Program(mbpoll, {"-m", "tcp", "-p", port, "-a", "1", "-r", "1", "-c", "4",
-                                          "-1", "127.0.0.1"},
-                                 std::chrono::seconds(10));
-    const auto rtu = Run_Program(mbpoll, {"-m", "rtu", "-b", "38400", "-P", "even", "-a", "17",
-                                          "-r", "1", "-c", "4", "-1", (dir / "master").string()},
+    const auto tcp = Run_Program(
+        mbpoll, {"-m", "tcp", "-p", port, "-a", "1", "-r", "1", "-c", "4", "-1", "127.0.0.1"},
+        std::chrono::seconds(10));
+    const auto rtu = Run_Program(mbpoll,
+                                 {"-m", "rtu", "-b", "38400", "-P", "even", "-a", "17", "-r", "1",
+                                  "-c", "4", "-1", (dir / "master").string()},
                                  std::chrono::seconds(10));
     ASSERT_EQ(Mbpoll_Values(tcp).size(), 4u) << tcp.out << tcp.err;
     EXPECT_EQ(Mbpoll_Values(rtu), Mbpoll_Values(tcp)) << rtu.out << rtu.err;
     EXPECT_NE(Mbpoll_Values(tcp)[3], "0"); // the year is there
     // The diagnostic registers too: "seen" counts the log's lines.
-    const auto seen = Run_Program(mbpoll, {"-m", "rtu", "-b", "38400", "-P", "even", "-a", "17",
-                                           "-t", "3", "-r", "1001", "-c", "2", "-1",
-                                           (dir / "master").string()},
+    const auto seen = Run_Program(mbpoll,
+                                  {"-m", "rtu", "-b", "38400", "-P", "even", "-a", "17", "-t", "3",
+                                   "-r", "1001", "-c", "2", "-1", (dir / "master").string()},
                                   std::chrono::seconds(10));
     EXPECT_EQ(Mbpoll_Values(seen), (std::vector<std::string>{"0", "122"})) << seen.out;
 }
 
 TEST_F(Rtu_Fixture, FramesForNobodyOrBrokenGetNoAnswer) {
-    Running_Device device({"--config",
-                           Write_Config(dir, "raw", {{"Modbus_Slave_ID_Device", "5"}}, {}, {}),
-                           "--port", "0", "--boot-port", "0", "--modbus-rtu",
-                           (dir / "slave").string()});
+    Running_Device device(
+        {"--config", Write_Config(dir, "raw", {{"Modbus_Slave_ID_Device", "5"}}, {}, {}), "--port",
+         "0", "--boot-port", "0", "--modbus-rtu", (dir / "slave").string()});
     ASSERT_FALSE(device.Wait_For("Modbus RTU: .*device ID 5").empty()) << device.Output();
     Bytes bad_crc = Rtu(5, {3, 0, 0, 0, 1});
     bad_crc.back() ^= 0x40;
@@ -143,7 +144,8 @@ TEST_F(Rtu_Fixture, FramesForNobodyOrBrokenGetNoAnswer) {
         EXPECT_EQ(Ask(c.frame), c.reply) << c.what;
     device.Signal(SIGUSR1);
     EXPECT_FALSE(
-        device.Wait_For("modbus rtu: answered 5, broadcast 1, other devices 1, bad frames 1").empty())
+        device.Wait_For("modbus rtu: answered 5, broadcast 1, other devices 1, bad frames 1")
+            .empty())
         << device.Output();
 }
 
