@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <stdexcept>
 #include <sys/eventfd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace vantorel::emu {
@@ -190,6 +191,9 @@ void Mqtt_Link::Lost(const std::string& why) {
     reactor_.Cancel(connack_key_);
     if (fd_ >= 0) {
         reactor_.Unwatch(fd_);
+        // A loss is no goodbye: the DISCONNECT the library would send would
+        // keep the broker from publishing the will.
+        ::shutdown(fd_, SHUT_RDWR);
         fd_ = -1;
         mosquitto_disconnect(mosq_); // closes what the library left open
     }

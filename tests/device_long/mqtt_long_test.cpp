@@ -123,10 +123,18 @@ TEST_F(Long_Fixture, ABrokerThatNeverAnswersDelaysNoMaster) {
     ::getsockname(silent, reinterpret_cast<sockaddr*>(&a), &len);
     const std::string url = "mqtt://127.0.0.1:" + std::to_string(ntohs(a.sin_port));
 
-    Running_Device device(
-        {"--config",
-         Write_Config(dir, "silent", {}, Heading_Rule, {{"t/heading", "Float", 4, 0, 1}}),
-         "--mqtt-broker", url, "--port", "0", "--boot-port", "0", "--rs232", "tcp:0"});
+    // 125 headings over bytes 0 to 499, and a row for each byte: a line
+    // makes hundreds of messages, more than the queue holds.
+    std::vector<Access_Row> rules;
+    std::vector<Publish_Row> rows;
+    for (int p = 0; p < 500; ++p) {
+        if (p % 4 == 0)
+            rules.push_back({"HDT", "Heading, degrees True, Number [floating point]", p});
+        rows.push_back({"r/" + std::to_string(p), "Int", 1, p});
+    }
+    Running_Device device({"--config", Write_Config(dir, "silent", {}, rules, rows),
+                           "--mqtt-broker", url, "--port", "0", "--boot-port", "0", "--rs232",
+                           "tcp:0"});
     const int port = std::atoi(device.Wait_For(R"(Modbus TCP: 127\.0\.0\.1:(\d+))").c_str());
     const int input = std::atoi(device.Wait_For(R"(RS232: tcp 127\.0\.0\.1:(\d+))").c_str());
     ASSERT_GT(port, 0) << device.Output();
@@ -173,7 +181,12 @@ TEST_F(Long_Fixture, ABrokerThatNeverAnswersDelaysNoMaster) {
         EXPECT_LT(all[all.size() * 99 / 100], 20.0) << "99th percentile of the masters, ms";
     }
     device.Signal(SIGUSR1);
-    EXPECT_FALSE(device.Wait_For("mqtt: connected no, published 0").empty()) << device.Output();
+    // The queue is full, the oldest messages dropped and counted.
+    EXPECT_FALSE(device
+                     .Wait_For(R"(mqtt: connected no, published 0, dropped [1-9]\d*, )"
+                               R"(reconnections 0, waiting 10000)")
+                     .empty())
+        << device.Output();
     ::close(silent);
 }
 

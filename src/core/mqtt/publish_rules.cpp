@@ -21,11 +21,11 @@ bool Checked(const Topic_Table& t, int row, int col) {
 
 std::optional<std::string> Publish_Topic_Error(std::string_view topic) {
     if (topic.empty())
-        return "empty";
+        return "is empty";
     if (topic.size() > Max_Topic_Bytes)
-        return "longer than 65535 bytes";
+        return "is longer than 65535 bytes";
     if (!Is_Valid_Utf8(topic))
-        return "not UTF-8";
+        return "is not UTF-8";
     if (topic.find('\0') != std::string_view::npos)
         return "holds a NUL character";
     if (topic.find_first_of("+#") != std::string_view::npos)
