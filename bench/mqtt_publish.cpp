@@ -9,6 +9,7 @@
 #include "config_folder.h"
 #include "device_process.h"
 #include "mqtt_broker.h"
+#include "nmea_log.h"
 
 #include <algorithm>
 #include <charconv>
@@ -21,17 +22,6 @@ using namespace std::chrono_literals;
 using Steady = std::chrono::steady_clock;
 
 namespace {
-
-std::string Hdt(int tenths) {
-    char body[32];
-    std::snprintf(body, sizeof body, "HEHDT,%d.%d,T", tenths / 10, tenths % 10);
-    unsigned sum = 0;
-    for (const char* c = body; *c; ++c)
-        sum ^= static_cast<unsigned char>(*c);
-    char line[48];
-    std::snprintf(line, sizeof line, "$%s*%02X\r\n", body, sum);
-    return line;
-}
 
 // A libmosquitto subscriber on its own thread: counts the messages, keeps
 // the last payload and when the first and last came.
@@ -118,7 +108,7 @@ void BM_Tcp_To_Mqtt(benchmark::State& state) {
         const float value = static_cast<float>(tenths) / 10;
         const auto r = std::to_chars(text, text + sizeof text, value);
         const std::string expected(text, r.ptr);
-        const std::string line = Hdt(tenths);
+        const std::string line = test::Hdt_Line(tenths);
         const auto start = Steady::now();
         test::Send_All(fd, line);
         if (!sub.Wait_Payload(expected, 2s)) {
@@ -178,7 +168,7 @@ void BM_Publish_Rate(benchmark::State& state) {
     }
     std::string lines;
     for (int k = 0; k < 100; ++k)
-        lines += Hdt(100 + 7 * k);
+        lines += test::Hdt_Line(100 + 7 * k);
     double device_rate = 0, reference_rate = 0;
     std::uint64_t messages = 0;
     for (auto _ : state) {

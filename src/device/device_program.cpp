@@ -1,6 +1,7 @@
 #include "device_program.h"
 
 #include "app/build_constants.h"
+#include "convert/mqtt_payload.h"
 #include "image/bank_decode.h"
 #include "image/memory_map.h"
 #include "local_socket.h"
@@ -29,18 +30,7 @@ Serial_Settings Serial_Of(const bank::Image& image, int channel) {
 }
 
 std::string Now_Text() {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t t = std::chrono::system_clock::to_time_t(now);
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
-        1000;
-    std::tm tm{};
-    ::gmtime_r(&t, &tm);
-    char buf[80];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
-                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
-                  static_cast<int>(ms));
-    return buf;
+    return Iso_Time_Text(std::chrono::system_clock::now());
 }
 
 void Add(Counters& to, const Counters& c) {

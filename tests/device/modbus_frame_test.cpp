@@ -1,5 +1,6 @@
 #include "diagnostics.h"
 #include "modbus_frame.h"
+#include "rtu_frame.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -114,16 +115,7 @@ TEST(ModbusFrame, OnlyReadsOfTheDiagnosticsAskForThem) {
     EXPECT_FALSE(Reads_Input_From(Read(3, 999, 2), 1000));
 }
 
-// An RTU frame: address, PDU, CRC low byte first.
-Bytes Rtu(std::uint8_t address, const Bytes& pdu) {
-    Bytes b(pdu.size() + 3);
-    b[0] = address;
-    std::copy(pdu.begin(), pdu.end(), b.begin() + 1);
-    const std::uint16_t crc = Crc16(std::span(b).first(pdu.size() + 1));
-    b[pdu.size() + 1] = static_cast<std::uint8_t>(crc & 0xFF);
-    b[pdu.size() + 2] = static_cast<std::uint8_t>(crc >> 8);
-    return b;
-}
+using test::Rtu;
 
 TEST(ModbusRtu, CrcOfTheStandardsExample) {
     // Read holding register 0 of slave 1: the well-known frame 01 03 00 00 00 01 84 0A.

@@ -127,14 +127,21 @@ TEST_F(Mqtt_Fixture, PublishesTheLogAsAnIndependentReadingOfItExpects) {
     const std::string lat = Last(log, "GGA", 1);
     const std::string speed = Last(log, "RMC", 6);
     ASSERT_FALSE(lat.empty() || speed.empty());
-    // The last message of the last value written, speed, is there once the
-    // others are: every row sends in the order the log writes.
+    // The registers once the log is in; the messages of QoS 1 and 2 take
+    // longer than those of QoS 0: wait for each row's last value.
     Modbus_Client master(port);
     const auto bytes = master.Bytes(0, 16);
     ASSERT_EQ(bytes.size(), 16u);
     const std::string int8 = std::to_string(static_cast<std::int64_t>(Be(bytes, 2, 8)));
-    for (int i = 0;
-         i < 250 && Last_Message(sub.Output(), "t/int8").value_or(Message{}).payload != int8; ++i)
+    const std::string minutes = lat.substr(2);
+    auto settled = [&] {
+        const std::string o = sub.Output();
+        const auto f4 = Last_Message(o, "t/float4");
+        return Last_Message(o, "t/int8").value_or(Message{}).payload == int8 && f4 &&
+               std::stof(f4->payload) == std::stof(minutes) && Last_Message(o, "t/heading") &&
+               Last_Message(o, "t/string");
+    };
+    for (int i = 0; i < 250 && !settled(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const std::string out = sub.Output();
     auto payload = [&](const std::string& topic) {

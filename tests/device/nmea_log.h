@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -58,6 +59,18 @@ inline std::string Last(const std::vector<std::string>& lines, const std::string
             last = f[field + 1];
     }
     return last;
+}
+
+// A heading sentence of tenths of a degree, with its checksum.
+inline std::string Hdt_Line(int tenths) {
+    char body[32];
+    std::snprintf(body, sizeof body, "HEHDT,%d.%d,T", tenths / 10, tenths % 10);
+    unsigned sum = 0;
+    for (const char* c = body; *c; ++c)
+        sum ^= static_cast<unsigned char>(*c);
+    char line[48];
+    std::snprintf(line, sizeof line, "$%s*%02X\r\n", body, sum);
+    return line;
 }
 
 } // namespace vantorel::test

@@ -4,7 +4,7 @@
 #include "config_folder.h"
 #include "device_process.h"
 #include "find_program.h"
-#include "modbus_frame.h"
+#include "rtu_frame.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,16 +15,6 @@ namespace vantorel::test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes Rtu(std::uint8_t address, const Bytes& pdu) {
-    Bytes b(pdu.size() + 3);
-    b[0] = address;
-    std::copy(pdu.begin(), pdu.end(), b.begin() + 1);
-    const std::uint16_t crc = emu::Crc16(std::span(b).first(pdu.size() + 1));
-    b[pdu.size() + 1] = static_cast<std::uint8_t>(crc & 0xFF);
-    b[pdu.size() + 2] = static_cast<std::uint8_t>(crc >> 8);
-    return b;
-}
 
 // The registers mbpoll prints, "[1]: 	12800" a line.
 std::vector<std::string> Mbpoll_Values(const Cli_Result& r) {

@@ -4,6 +4,7 @@
 #include "../device/config_folder.h"
 #include "../device/device_process.h"
 #include "../device/modbus_client.h"
+#include "../device/nmea_log.h"
 #include "mqtt_broker.h"
 
 #include <algorithm>
@@ -25,17 +26,6 @@ constexpr bool Sanitized = false;
 
 const std::vector<Access_Row> Heading_Rule = {
     {"HDT", "Heading, degrees True, Number [floating point]", 0}};
-
-std::string Hdt(int tenths) {
-    char body[32];
-    std::snprintf(body, sizeof body, "HEHDT,%d.%d,T", tenths / 10, tenths % 10);
-    unsigned sum = 0;
-    for (const char* c = body; *c; ++c)
-        sum ^= static_cast<unsigned char>(*c);
-    char line[48];
-    std::snprintf(line, sizeof line, "$%s*%02X\r\n", body, sum);
-    return line;
-}
 
 int Count(const std::string& text, const std::string& what) {
     int n = 0;
@@ -94,7 +84,7 @@ TEST_F(Long_Fixture, QosOneMessagesWaitForTheBrokerToComeBack) {
     ASSERT_FALSE(device.Wait_For("connection to .* lost").empty()) << device.Output();
     std::this_thread::sleep_for(1200ms); // the first try again has failed
     for (int v = 1; v <= 10; ++v) {
-        ASSERT_TRUE(Send_All(fd, Hdt(v)));
+        ASSERT_TRUE(Send_All(fd, Hdt_Line(v)));
         std::this_thread::sleep_for(20ms);
     }
     broker.Start();
@@ -160,7 +150,7 @@ TEST_F(Long_Fixture, ABrokerThatNeverAnswersDelaysNoMaster) {
     const auto wall_before = Steady::now();
     const int fd = Connect_Local(input);
     for (int i = 0; i < 300; ++i) {
-        Send_All(fd, Hdt(i % 3600));
+        Send_All(fd, Hdt_Line(i % 3600));
         std::this_thread::sleep_for(10ms);
     }
     stop = true;
