@@ -195,6 +195,12 @@ Device_Outputs Make_Outputs(const Device_Options& options, const Folder_Config* 
                          folder->topics_error.c_str());
         for (const std::string& w : folder->topic_warnings)
             std::fprintf(info, "MQTT_Set_Topic.xml: %s\n", w.c_str());
+        // Setting the clock is the system's work, not a converter process's.
+        if (!Trim(s.NTP.Server).empty())
+            std::fprintf(info,
+                         "NTP: %s is not asked; $TIME$ and the reports take the system clock, "
+                         "keep it synchronised (systemd-timesyncd, chrony)\n",
+                         std::string(Trim(s.NTP.Server)).c_str());
     }
     if (folder && folder->modbus_serial) {
         // The line the group names serves Modbus; its device comes from the

@@ -227,20 +227,23 @@ TEST_F(Mqtt_Fixture, TlsVerifiesTheBrokerAndShowsTheConvertersCertificate) {
     Temp_Dir certs;
     ASSERT_TRUE(Make_Certificates(certs));
     auto file = [&](const char* name) { return (certs / name).string(); };
-    Mqtt_Broker broker("allow_anonymous true\ncafile " + file("ca.crt") + "\ncertfile " +
-                       file("server.crt") + "\nkeyfile " + file("server.key") +
-                       "\nrequire_certificate true\n");
-    // The broker asks for a client certificate; a subscriber shows its own.
+    const std::string tls_listener = "allow_anonymous true\ncafile " + file("ca.crt") +
+                                     "\ncertfile " + file("server.crt") + "\nkeyfile " +
+                                     file("server.key") + "\n";
+    Mqtt_Broker server_only(tls_listener);
+    // This one asks for the converter's certificate too.
+    Mqtt_Broker broker(tls_listener + "require_certificate true\n");
     const auto log =
         "file:" + std::string(VANTOREL_SOURCE_DIR) + "/tests/data/nmea-logs/" + Saab_Log;
-    auto keys = [&](const char* ca) {
-        auto k = Broker_Keys(broker.Port());
+    auto keys = [&](const char* ca, bool client_auth = true, int port = 0) {
+        auto k = Broker_Keys(port ? port : broker.Port());
         k.insert(k.end(), {{"TLS_Enable", "1"},
                            {"TLS_En_Server_Auth", "1"},
-                           {"TLS_Server_Cert", Read_All(file(ca))},
-                           {"TLS_En_Client_Auth", "1"},
-                           {"TLS_Client_Cert", Read_All(file("client.crt"))},
-                           {"TLS_Client_Key", Read_All(file("client.key"))}});
+                           {"TLS_Server_Cert", Read_All(file(ca))}});
+        if (client_auth)
+            k.insert(k.end(), {{"TLS_En_Client_Auth", "1"},
+                               {"TLS_Client_Cert", Read_All(file("client.crt"))},
+                               {"TLS_Client_Key", Read_All(file("client.key"))}});
         return k;
     };
     const std::vector<Publish_Row> rows = {{"t/int2", "Int", 2, 10, 1}};
@@ -267,12 +270,27 @@ TEST_F(Mqtt_Fixture, TlsVerifiesTheBrokerAndShowsTheConvertersCertificate) {
     for (const auto& s : secrets)
         EXPECT_FALSE(std::filesystem::exists(s)) << s;
 
+    // Server authentication alone, where the broker asks for no more; and
+    // where it does, a refusal told once.
+    Running_Device plain_tls(
+        {"--config",
+         Write_Config(dir, "server_only", keys("ca.crt", false, server_only.Port()), Nav_Rules,
+                      rows),
+         "--port", "0", "--boot-port", "0"});
+    ASSERT_FALSE(plain_tls.Wait_For("MQTT: connected to").empty()) << plain_tls.Output();
+    Running_Device no_cert({"--config",
+                            Write_Config(dir, "no_cert", keys("ca.crt", false), Nav_Rules, rows),
+                            "--port", "0", "--boot-port", "0"});
+    ASSERT_FALSE(no_cert.Wait_For("cannot connect to .*retrying").empty()) << no_cert.Output();
+
     Running_Device other({"--config",
                           Write_Config(dir, "other", keys("other.crt"), Nav_Rules, rows), "--port",
                           "0", "--boot-port", "0", "--rs232", log, "--fast"});
     ASSERT_FALSE(other.Wait_For("certificate verify failed").empty()) << other.Output();
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(Count_Lines(other.Output(), "certificate verify failed"), 1) << other.Output();
+    EXPECT_EQ(Count_Lines(no_cert.Output(), "cannot connect"), 1) << no_cert.Output();
+    EXPECT_EQ(no_cert.Output().find("connected to"), std::string::npos) << no_cert.Output();
 }
 
 TEST_F(Mqtt_Fixture, TheWillIsPublishedWhenTheConverterIsKilled) {
