@@ -38,12 +38,7 @@ void Setup_Compile(CLI::App& app, Context& ctx) {
                               std::string_view(reinterpret_cast<const char*>(bank.image.data()),
                                                bank.image.size()));
         }
-        std::cout << file.string() << ": " << bank.accepted << " rules accepted, " << bank.skipped
-                  << " skipped\n";
-        std::cout << Left_Out_Lines(ctx.texts, bank.left_out);
-        if (bank.over_table > 0)
-            std::cout << bank.over_table << " valid rules left out: the image holds at most "
-                      << bank::Item_Slots << " rules\n";
+        std::cout << Compile_Report(ctx.texts, file.string(), bank);
     });
 }
 

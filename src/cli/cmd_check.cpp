@@ -1,6 +1,9 @@
 // check: the OK-time checks of the step windows on a configuration's saved files.
 #include "cli/command.h"
 #include "comm/pargen_check.h"
+#include "mqtt/mqtt_topic_check.h"
+#include "mqtt/mqtt_topic_file.h"
+#include "mqtt/publish_rules.h"
 #include "nmea/access_table.h"
 #include "util/error.h"
 
@@ -48,6 +51,16 @@ void Setup_Check(CLI::App& app, Context& ctx) {
                 std::cout << name << ": " << line << '\n';
             return check.error;
         });
+        // Only a sibling variant's folder has a topic table.
+        if (std::filesystem::exists(ws.File_MQTT_Topic))
+            ok &= Report(ws.File_MQTT_Topic, [&ctx, &ws] {
+                TMQTT_Topics topics = Make_MQTT_Topics(ctx.texts);
+                Load_MQTT_Topics(ws.File_MQTT_Topic, topics);
+                const std::string name = ws.File_MQTT_Topic.filename().string();
+                for (const std::string& line : Publish_Warnings(topics, ctx.texts))
+                    std::cout << name << ": " << line << '\n';
+                return Check_MQTT_Topics(topics, ctx.texts).value_or("");
+            });
         if (!ok)
             throw Failure("configuration " + ctx.ws.Conf_Name + " did not pass its checks");
     });

@@ -11,13 +11,16 @@
 namespace vantorel::emu {
 
 const char* const Device_Usage =
-    R"(Usage: vantorel-device BANK [--rs232 SOURCE] [--rs485-1 SOURCE] [--rs485-2 SOURCE]
-                       [--speed FACTOR | --fast] [--listen ADDRESS] [--port N]
-                       [--boot-port N] [--max-clients N] [--idle-timeout SECONDS]
-                       [--monitor | --json]
+    R"(Usage: vantorel-device BANK|--config FOLDER [--rs232 SOURCE] [--rs485-1 SOURCE]
+                       [--rs485-2 SOURCE] [--speed FACTOR | --fast] [--listen ADDRESS]
+                       [--port N] [--boot-port N] [--max-clients N] [--idle-timeout SECONDS]
+                       [--monitor | --json] [--mqtt] [--mqtt-broker URL]
+                       [--modbus-rtu DEVICE]
 
-Behaves like the converter as far as the image BANK (bank.bin) defines it: NMEA 0183
-lines in on the three serial channels, the data array out as Modbus TCP registers.
+Behaves like the converter as far as the image BANK (bank.bin) or the configuration
+FOLDER defines it: NMEA 0183 lines in on the three serial channels, the data array
+out as Modbus TCP registers, and with a folder also as Modbus RTU registers and MQTT
+messages when it sets them up.
 
 SOURCE, one per channel:
   file:PATH             replays a log (plain NMEA lines, a timestamp prefix allowed),
@@ -42,6 +45,13 @@ Options:
                         (default 60; 0: never)
   --monitor             print each rule's value as it changes
   --json                the same as one JSON object per line
+  --config FOLDER       run a configuration folder: ParGen.xml, the access table
+                        compiled in memory, MQTT_Set_Topic.xml when present
+  --mqtt                publish the folder's MQTT topics (the default when it has
+                        publish rows and a broker); fail when it cannot
+  --mqtt-broker URL     mqtt://HOST[:PORT] or mqtts://HOST[:PORT] instead of the
+                        folder's server
+  --modbus-rtu DEVICE   serve Modbus RTU on a serial device (or a pseudo-terminal)
   --help                this text
   --version             the program's version
 
@@ -87,6 +97,45 @@ bool Is_Multicast(in_addr a) {
 }
 
 } // namespace
+
+Broker_Url Parse_Broker_Url(const std::string& text) {
+    Broker_Url b;
+    b.text = text;
+    std::string_view rest = text;
+    if (rest.starts_with("mqtts://")) {
+        b.tls = true;
+        rest.remove_prefix(8);
+    } else if (rest.starts_with("mqtt://")) {
+        rest.remove_prefix(7);
+    } else {
+        throw std::invalid_argument(
+            "--mqtt-broker: give mqtt://HOST[:PORT] or mqtts://HOST[:PORT]: " + text);
+    }
+    if (rest.ends_with("/"))
+        rest.remove_suffix(1);
+    std::string_view port;
+    if (rest.starts_with("[")) {
+        const auto close = rest.find(']');
+        if (close == std::string_view::npos)
+            throw std::invalid_argument("--mqtt-broker: no ] after the address: " + text);
+        b.host = std::string(rest.substr(1, close - 1));
+        rest.remove_prefix(close + 1);
+        if (rest.starts_with(":"))
+            port = rest.substr(1);
+        else if (!rest.empty())
+            throw std::invalid_argument("--mqtt-broker: text after the address: " + text);
+    } else {
+        const auto colon = rest.find(':');
+        b.host = std::string(rest.substr(0, colon));
+        if (colon != std::string_view::npos)
+            port = rest.substr(colon + 1);
+    }
+    if (b.host.empty() || b.host.find_first_of("/@?#") != std::string::npos)
+        throw std::invalid_argument("--mqtt-broker: no host name or address: " + text);
+    if (!port.empty() || rest.ends_with(":"))
+        b.port = Port_Value("--mqtt-broker", port, 1);
+    return b;
+}
 
 Source Parse_Source(const std::string& text) {
     Source s;
@@ -183,6 +232,16 @@ Device_Options Parse_Options(int argc, char** argv) {
             o.monitor = true;
         } else if (arg == "--json") {
             o.json = true;
+        } else if (arg == "--config") {
+            o.config = value();
+        } else if (arg == "--mqtt") {
+            o.mqtt = true;
+        } else if (arg == "--mqtt-broker") {
+            o.broker = Parse_Broker_Url(std::string(value()));
+        } else if (arg == "--modbus-rtu") {
+            o.modbus_rtu = value();
+            if (o.modbus_rtu.empty())
+                throw std::invalid_argument("--modbus-rtu: no device given");
         } else if (arg.starts_with("-") && arg.size() > 1) {
             throw std::invalid_argument("unknown option: " + std::string(arg));
         } else if (o.bank.empty()) {
@@ -191,8 +250,12 @@ Device_Options Parse_Options(int argc, char** argv) {
             throw std::invalid_argument("more than one image given: " + std::string(arg));
         }
     }
-    if (o.bank.empty())
+    if (o.bank.empty() && o.config.empty())
         throw std::invalid_argument("no image given");
+    if (!o.bank.empty() && !o.config.empty())
+        throw std::invalid_argument("an image and --config exclude each other");
+    if ((o.mqtt || o.broker) && o.config.empty())
+        throw std::invalid_argument("MQTT needs --config: an image holds no MQTT topics");
     if (speed_given && o.fast)
         throw std::invalid_argument("--speed and --fast exclude each other");
     if (o.monitor && o.json)

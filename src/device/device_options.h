@@ -22,8 +22,21 @@ struct Source {
 // Throws std::invalid_argument naming the source when its form is wrong.
 Source Parse_Source(const std::string& text);
 
+// The broker an --mqtt-broker URL names.
+struct Broker_Url {
+    std::string host;
+    std::optional<int> port; // 1883, or 8883 with TLS, unless given
+    bool tls = false;
+    std::string text;
+};
+
+// mqtt://HOST[:PORT] or mqtts://HOST[:PORT]; an IPv6 HOST in [ ]. Throws
+// std::invalid_argument.
+Broker_Url Parse_Broker_Url(const std::string& text);
+
 struct Device_Options {
     std::string bank;
+    std::string config;            // a configuration folder instead of an image
     std::array<Source, 3> sources; // by channel code
     double speed = 1;              // replay speed of file sources
     bool fast = false;             // replay as fast as possible
@@ -34,6 +47,9 @@ struct Device_Options {
     std::chrono::seconds idle_timeout{60}; // 0: never
     bool monitor = false;
     bool json = false;
+    bool mqtt = false;                // publishing asked for, not only allowed
+    std::optional<Broker_Url> broker; // instead of the configuration's server
+    std::string modbus_rtu;           // the serial line of the Modbus RTU slave
     bool help = false;
     bool version = false;
 };

@@ -1,6 +1,7 @@
 #include "device_program.h"
 
 #include "app/build_constants.h"
+#include "convert/mqtt_payload.h"
 #include "image/bank_decode.h"
 #include "image/memory_map.h"
 #include "local_socket.h"
@@ -29,18 +30,7 @@ Serial_Settings Serial_Of(const bank::Image& image, int channel) {
 }
 
 std::string Now_Text() {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t t = std::chrono::system_clock::to_time_t(now);
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
-        1000;
-    std::tm tm{};
-    ::gmtime_r(&t, &tm);
-    char buf[80];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
-                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
-                  static_cast<int>(ms));
-    return buf;
+    return Iso_Time_Text(std::chrono::system_clock::now());
 }
 
 void Add(Counters& to, const Counters& c) {
@@ -56,7 +46,8 @@ void Add(Counters& to, const Counters& c) {
 
 } // namespace
 
-Device_Program::Device_Program(const Device_Options& options, const bank::Image& image)
+Device_Program::Device_Program(const Device_Options& options, const bank::Image& image,
+                               const Device_Outputs& outputs)
     : options_(options), info_(options.json ? stderr : stdout) {
     sigset_t set;
     sigemptyset(&set);
@@ -77,17 +68,17 @@ Device_Program::Device_Program(const Device_Options& options, const bank::Image&
                          : static_cast<int>(bank::Get_Field(image.data(), bank::Modbus_Port));
     modbus_ = std::make_unique<Modbus_Slave>(
         options.listen, port, Slave_Limits{options.max_clients, options.idle_timeout},
-        Diagnostic_Count,
-        [this](std::span<std::uint16_t> registers) {
-            Fill_Diagnostics({Total_Counts(), datagrams_dropped_, written_}, Clock::now(),
-                             registers);
-        },
+        Diagnostic_Count, [this](std::span<std::uint16_t> registers) { Fill_Registers(registers); },
         reactor_);
     Print_Plan(image);
 
     const std::uint8_t mask = image[bank::Channel_Mask];
     for (int ch = 0; ch < 3; ++ch) {
         const std::string name(Serial_Channel_Names[ch]);
+        if (ch == outputs.rtu_channel) {
+            std::fprintf(info_, "%s: serves Modbus RTU, not read for NMEA\n", name.c_str());
+            continue;
+        }
         if (options.sources[ch].kind == Source::Kind::None) {
             std::fprintf(info_, "%s: no input\n", name.c_str());
             continue;
@@ -107,6 +98,7 @@ Device_Program::Device_Program(const Device_Options& options, const bank::Image&
         }
         std::fprintf(info_, "%s: %s\n", name.c_str(), inputs_[ch]->Describe().c_str());
     }
+    Open_Outputs(outputs);
     const auto protection = static_cast<std::uint32_t>(Str_To_Int_Def(build::Boot_Protection, 0));
     store_ = std::make_unique<Emulator_Store>(
         protection, [this](const bank::Image& image) { Apply_Image(image); }, info_);
@@ -124,12 +116,45 @@ Device_Program::Device_Program(const Device_Options& options, const bank::Image&
 }
 
 Device_Program::~Device_Program() {
+    publish_.reset();
+    mqtt_.reset();
+    rtu_.reset();
     boot_.reset();
     for (auto& input : inputs_)
         input.reset();
     modbus_.reset();
     if (signal_fd_ >= 0)
         ::close(signal_fd_);
+}
+
+void Device_Program::Open_Outputs(const Device_Outputs& outputs) {
+    if (outputs.rtu) {
+        rtu_ = std::make_unique<Modbus_Rtu_Slave>(
+            *outputs.rtu, Diagnostic_Count,
+            [this](std::span<std::uint16_t> registers) { Fill_Registers(registers); }, reactor_,
+            info_);
+        rtu_->Update(converter_->Data(), 0, Data_Size);
+        std::fprintf(info_, "Modbus RTU: %s\n", rtu_->Describe().c_str());
+    }
+    if (!outputs.mqtt)
+        return;
+    mqtt_ = std::make_unique<Mqtt_Link>(*outputs.mqtt, reactor_, info_);
+    publish_ = std::make_unique<Mqtt_Output>(
+        outputs.publish,
+        [this](const Publish_Rule& rule, std::string payload) {
+            mqtt_->Publish(rule.topic, std::move(payload), rule.qos, rule.retained);
+        },
+        [this]() -> const Data_Array& { return converter_->Data(); }, reactor_);
+    std::fprintf(info_, "MQTT: %s; %zu topics\n", mqtt_->Describe().c_str(), publish_->Rules());
+}
+
+void Device_Program::Fill_Registers(std::span<std::uint16_t> registers) {
+    Mqtt_Diagnostics mqtt;
+    if (mqtt_) {
+        const Mqtt_Counts& c = mqtt_->Counts();
+        mqtt = {c.connected, c.published, c.dropped, c.reconnections};
+    }
+    Fill_Diagnostics({Total_Counts(), datagrams_dropped_, written_, mqtt}, Clock::now(), registers);
 }
 
 std::unique_ptr<Converter> Device_Program::Make_Converter(const bank::Image& image) {
@@ -143,6 +168,10 @@ void Device_Program::Apply_Image(const bank::Image& image) {
     converter_ = Make_Converter(image);
     written_.fill(std::nullopt);
     modbus_->Update(converter_->Data(), 0, Data_Size);
+    if (rtu_)
+        rtu_->Update(converter_->Data(), 0, Data_Size);
+    if (publish_)
+        publish_->Cleared();
     std::fprintf(info_, "new configuration applied, the data array cleared; the counters keep "
                         "running\n");
     Print_Plan(image);
@@ -199,6 +228,25 @@ void Device_Program::Print_Counters() const {
         modbus_->Clients(), static_cast<unsigned long long>(m.accepted),
         static_cast<unsigned long long>(m.refused), static_cast<unsigned long long>(m.idle_closed),
         static_cast<unsigned long long>(m.stalled), static_cast<unsigned long long>(m.bad_frames));
+    if (rtu_) {
+        const Rtu_Counts& r = rtu_->Counts();
+        std::fprintf(info_,
+                     "modbus rtu: answered %llu, broadcast %llu, other devices %llu, bad frames "
+                     "%llu\n",
+                     static_cast<unsigned long long>(r.answered),
+                     static_cast<unsigned long long>(r.broadcast),
+                     static_cast<unsigned long long>(r.other_device),
+                     static_cast<unsigned long long>(r.bad_frames));
+    }
+    if (mqtt_) {
+        const Mqtt_Counts& q = mqtt_->Counts();
+        std::fprintf(info_,
+                     "mqtt: connected %s, published %llu, dropped %llu, reconnections %llu, "
+                     "waiting %zu\n",
+                     q.connected ? "yes" : "no", static_cast<unsigned long long>(q.published),
+                     static_cast<unsigned long long>(q.dropped),
+                     static_cast<unsigned long long>(q.reconnections), mqtt_->Waiting());
+    }
     std::fflush(info_);
 }
 
@@ -222,9 +270,15 @@ void Device_Program::On_Value(const Value_Event& e) {
     // A first value shows even when it equals the cleared bytes.
     const bool first = !written;
     written = Clock::now();
-    if (e.changed)
-        modbus_->Update(converter_->Data(), static_cast<std::size_t>(e.rule.position),
-                        static_cast<std::size_t>(e.rule.format.size));
+    const auto position = static_cast<std::size_t>(e.rule.position);
+    const auto size = static_cast<std::size_t>(e.rule.format.size);
+    if (e.changed) {
+        modbus_->Update(converter_->Data(), position, size);
+        if (rtu_)
+            rtu_->Update(converter_->Data(), position, size);
+    }
+    if (publish_ && (e.changed || first))
+        publish_->Written(position, size);
     if (!(e.changed || first) || (!options_.monitor && !options_.json))
         return;
     const std::string value = e.Value_Text();

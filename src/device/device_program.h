@@ -5,7 +5,11 @@
 #include "device_options.h"
 #include "diagnostics.h"
 #include "inputs.h"
+#include "modbus_rtu.h"
 #include "modbus_slave.h"
+#include "mqtt/publish_rules.h"
+#include "mqtt_link.h"
+#include "mqtt_output.h"
 #include "reactor.h"
 
 #include <array>
@@ -18,10 +22,20 @@
 // the signals, all on one thread.
 namespace vantorel::emu {
 
+// The outputs beside the Modbus TCP slave, from a configuration folder or
+// the command line; each serves the same data array.
+struct Device_Outputs {
+    std::optional<Rtu_Settings> rtu;
+    int rtu_channel = -1; // the channel whose serial line the RTU slave takes
+    std::optional<Mqtt_Settings> mqtt;
+    std::vector<Publish_Rule> publish;
+};
+
 class Device_Program {
 public:
     // Opens everything the options name. Throws std::runtime_error.
-    Device_Program(const Device_Options& options, const bank::Image& image);
+    Device_Program(const Device_Options& options, const bank::Image& image,
+                   const Device_Outputs& outputs = {});
     ~Device_Program();
 
     // Serves until SIGINT or SIGTERM; prints the counters at the end.
@@ -38,6 +52,8 @@ private:
     void On_Signal();
     void On_Value(const Value_Event& e);
     void Feed_Watchdog(Clock::duration period);
+    void Fill_Registers(std::span<std::uint16_t> registers);
+    void Open_Outputs(const Device_Outputs& outputs);
     // Since the start, across images.
     Counters Total_Counts() const;
     std::unique_ptr<Converter> Make_Converter(const bank::Image& image);
@@ -47,6 +63,9 @@ private:
     Reactor reactor_;
     std::unique_ptr<Converter> converter_;
     std::unique_ptr<Modbus_Slave> modbus_;
+    std::unique_ptr<Modbus_Rtu_Slave> rtu_;
+    std::unique_ptr<Mqtt_Link> mqtt_;
+    std::unique_ptr<Mqtt_Output> publish_;
     std::array<std::unique_ptr<Input>, 3> inputs_;
     std::unique_ptr<Emulator_Store> store_;
     std::unique_ptr<Boot_Server> boot_;

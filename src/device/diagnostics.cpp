@@ -17,11 +17,15 @@ constexpr std::array<std::uint64_t Counters::*, Counter_Count - 1> Counter_Order
 void Fill_Diagnostics(const Diagnostic_State& s, Clock::time_point now,
                       std::span<std::uint16_t> registers) {
     std::fill(registers.begin(), registers.end(), 0);
-    std::array<std::uint64_t, Counter_Count> counters{};
+    std::array<std::uint64_t, Counter_Count + Mqtt_Count> counters{};
     for (std::size_t k = 0; k < Counter_Order.size(); ++k)
         counters[k] = s.counters.*Counter_Order[k];
-    counters.back() = s.datagrams_dropped;
-    for (int k = 0; k < Counter_Count; ++k) {
+    counters[Counter_Count - 1] = s.datagrams_dropped;
+    counters[Counter_Count] = s.mqtt.connected ? 1 : 0;
+    counters[Counter_Count + 1] = s.mqtt.published;
+    counters[Counter_Count + 2] = s.mqtt.dropped;
+    counters[Counter_Count + 3] = s.mqtt.reconnections;
+    for (std::size_t k = 0; k < counters.size(); ++k) {
         const auto low = static_cast<std::uint32_t>(counters[k]); // wraps, as PLC counters do
         registers[2 * k] = static_cast<std::uint16_t>(low >> 16);
         registers[2 * k + 1] = static_cast<std::uint16_t>(low);

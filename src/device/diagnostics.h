@@ -14,11 +14,21 @@ namespace vantorel::emu {
 
 inline constexpr int Counters_Register = 1000; // 32 bits each, high word first
 inline constexpr int Counter_Count = 9;
+// The MQTT output's state and counters after the converter's, 32 bits each.
+inline constexpr int Mqtt_Register = Counters_Register + 2 * Counter_Count; // 1018
+inline constexpr int Mqtt_Count = 4;       // connected, published, dropped, reconnections
 inline constexpr int Ages_Register = 1100; // one register per rule slot
 inline constexpr int Age_Slots = static_cast<int>(bank::Item_Slots);
 inline constexpr int Diagnostic_Count = Ages_Register + Age_Slots - Counters_Register;
 // An age that never was, or is 6553.5 s or more, in tenths of a second.
 inline constexpr std::uint16_t Age_Unknown = 65535;
+
+struct Mqtt_Diagnostics {
+    bool connected = false;
+    std::uint64_t published = 0;
+    std::uint64_t dropped = 0;
+    std::uint64_t reconnections = 0;
+};
 
 struct Diagnostic_State {
     Counters counters;
@@ -26,6 +36,7 @@ struct Diagnostic_State {
     // When each slot's rule last wrote its value; empty: not since the data
     // array was cleared.
     std::span<const std::optional<Clock::time_point>> written;
+    Mqtt_Diagnostics mqtt{}; // all 0 without MQTT
 };
 
 // Fills registers Counters_Register .. Ages_Register + Age_Slots - 1.

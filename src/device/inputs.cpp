@@ -74,6 +74,8 @@ speed_t Baud_Code(std::uint32_t baud) {
     }
 }
 
+} // namespace
+
 void Set_Line(int fd, const Serial_Settings& s, const std::string& source) {
     termios t{};
     if (::tcgetattr(fd, &t) < 0)
@@ -94,6 +96,8 @@ void Set_Line(int fd, const Serial_Settings& s, const std::string& source) {
     if (::tcsetattr(fd, TCSANOW, &t) < 0)
         throw std::runtime_error(Error_Text(source));
 }
+
+namespace {
 
 // A serial device (or a FIFO) read as it comes. A device that goes away, an
 // adapter unplugged, is looked for again every second under its name and

@@ -29,6 +29,10 @@ struct Serial_Settings {
     int stop_bits = 1; // 1 or 2
 };
 
+// Sets a terminal raw, 8 data bits, at the settings' baud rate, parity and
+// stop bits. Throws std::runtime_error naming the source.
+void Set_Line(int fd, const Serial_Settings& s, const std::string& source);
+
 struct Replay {
     double speed = 1;
     bool fast = false;

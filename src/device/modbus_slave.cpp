@@ -54,8 +54,7 @@ int Modbus_Slave::Port() const {
 }
 
 void Modbus_Slave::Update(const Data_Array& data, std::size_t from, std::size_t count) {
-    for (std::size_t r = from / 2; r < Register_Count && 2 * r < from + count; ++r)
-        registers_[r] = static_cast<std::uint16_t>((data[2 * r] << 8) | data[2 * r + 1]);
+    Load_Registers(data, from, count, std::span(registers_).first(Register_Count));
 }
 
 void Modbus_Slave::Accept() {

@@ -1,5 +1,6 @@
 #include "ui/TFTopicTemplate.h"
 
+#include "mqtt/publish_rules.h"
 #include "ui/grid/grid_view.h"
 
 #include <QHeaderView>
@@ -16,10 +17,11 @@ namespace {
 enum Keyword_Col { Col_Keyword = 1, Col_Description = 2 };
 
 // Column 0 stands for the legend's absent fixed column: the view hides it.
+// One row per keyword the converter replaces.
 Grid_Table Keyword_Table() {
-    return Grid_Table(Grid_Kind::Column_Grid, 2,
+    return Grid_Table(Grid_Kind::Column_Grid, static_cast<int>(Template_Keywords.size()) + 1,
                       {{"", "", Cell_Editor::Read_Only, {}, 0},
-                       {"Keyword", "", Cell_Editor::Normal, {}, 200},
+                       {"Keyword", "", Cell_Editor::Read_Only, {}, 200},
                        {"Description of Keyword", "", Cell_Editor::Read_Only, {}, 380}});
 }
 
@@ -75,7 +77,7 @@ void TFTopicTemplate::Set_Lang() {
     keywords_.Number_Rows();
     Btn_OK->setText(Ctx.Text(1407));
     Btn_Cancel->setText(Ctx.Text(1408));
-    ASG_Keywords->Refresh();
+    Laod_Keywords(); // the descriptions are texts of the language
 }
 
 void TFTopicTemplate::Form_Show() {
@@ -87,9 +89,11 @@ void TFTopicTemplate::Form_Show() {
 }
 
 void TFTopicTemplate::Laod_Keywords() {
-    // The program defines no keywords: one empty row to fill in.
-    keywords_.Set_Text(1, Col_Keyword, "");
-    keywords_.Set_Text(1, Col_Description, "");
+    int row = 1;
+    for (const Template_Keyword& k : Template_Keywords) {
+        keywords_.Set_Text(row, Col_Keyword, std::string(k.keyword));
+        keywords_.Set_Text(row++, Col_Description, Ctx.texts[k.description_text]);
+    }
     ASG_Keywords->Refresh();
 }
 

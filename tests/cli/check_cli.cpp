@@ -43,6 +43,29 @@ TEST_F(Check_Cli, First_Error_Of_Each_File_In_The_Windows_Words) {
     EXPECT_THAT(r.err, HasSubstr("Ship1"));
 }
 
+TEST_F(Check_Cli, Topic_Table_Is_Checked_When_The_Folder_Has_One) {
+    auto topics = [](const char* row2_topic) {
+        return std::string("<MQTT_Set_Topic><MQTT_Publish>"
+                           "<row Topic=\"ship/a\" QoS=\"0\" DataType=\"Int\" Dimension=\"2\" "
+                           "Position=\"0\" OnChange=\"N\" OnTimer=\"N\"/>"
+                           "<row Topic=\"") +
+               row2_topic +
+               "\" QoS=\"1\" DataType=\"Float\" Dimension=\"4\" Position=\"2\" "
+               "OnChange=\"Y\" OnTimer=\"N\"/></MQTT_Publish><MQTT_Subscribe/></MQTT_Set_Topic>";
+    };
+    Write("MQTT_Set_Topic.xml", topics("ship/b"));
+    test::Cli_Result r = Check();
+    EXPECT_EQ(r.status, 0) << r.err; // a row that never publishes is a warning
+    EXPECT_THAT(r.out, HasSubstr("MQTT_Set_Topic.xml: Warning row 1!! [MQTT Publish] Neither "
+                                 "OnChange nor OnTimer is checked: the row never publishes\n"
+                                 "MQTT_Set_Topic.xml: OK\n"));
+    Write("MQTT_Set_Topic.xml", topics("ship/+/b"));
+    r = Check();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.out, HasSubstr("MQTT_Set_Topic.xml: Error row 2!! [MQTT Publish] Topic not valid "
+                                 "for MQTT: no + or #, at most 65535 bytes of UTF-8\n"));
+}
+
 TEST_F(Check_Cli, File_Longer_Than_The_Window_Is_Announced) {
     std::string rows;
     for (int i = 0; i < 120; ++i)

@@ -68,6 +68,19 @@ INSTANTIATE_TEST_SUITE_P(
     Mqtt, Publish_Rules,
     ::testing::Values(
         Cell_Case{"good row", {}, ""},
+        Cell_Case{"topic with +",
+                  {{Pub_Topic, "plant/+/temp"}},
+                  "!! [MQTT Publish] Topic not valid for MQTT: no + or #, at most 65535 bytes of "
+                  "UTF-8"},
+        Cell_Case{"topic with # before the type",
+                  {{Pub_Topic, "plant/#"}, {Pub_DataType, ""}},
+                  "!! [MQTT Publish] Topic not valid for MQTT: no + or #, at most 65535 bytes of "
+                  "UTF-8"},
+        Cell_Case{"topic not UTF-8",
+                  {{Pub_Topic, "plant/\xE9t\xE9"}},
+                  "!! [MQTT Publish] Topic not valid for MQTT: no + or #, at most 65535 bytes of "
+                  "UTF-8"},
+        Cell_Case{"topic with blanks and UTF-8", {{Pub_Topic, " b\xC3\xA2teau/cap "}}, ""},
         Cell_Case{
             "no type", {{Pub_DataType, "  "}}, "!! [MQTT Publish] Data Type must be selected"},
         Cell_Case{"type before position",

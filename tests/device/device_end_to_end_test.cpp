@@ -5,6 +5,7 @@
 #include "device_process.h"
 #include "find_program.h"
 #include "image/updater_param.h"
+#include "nmea_log.h"
 #include "test_image.h"
 #include "updater/update_run.h"
 
@@ -16,56 +17,6 @@
 
 namespace vantorel::test {
 namespace {
-
-std::vector<std::string> Log_Lines(const std::string& name) {
-    std::ifstream in(std::string(VANTOREL_SOURCE_DIR) + "/tests/data/nmea-logs/" + name);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line[0] != '#')
-            lines.push_back(line);
-    return lines;
-}
-
-// The comma fields of a sentence whose checksum is right; empty otherwise.
-std::vector<std::string> Fields(std::string line) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
-        line.pop_back();
-    const auto star = line.rfind('*');
-    if (line.size() < 2 || star == std::string::npos || star + 3 != line.size())
-        return {};
-    unsigned sum = 0;
-    for (std::size_t i = 1; i < star; ++i)
-        sum ^= static_cast<unsigned char>(line[i]);
-    if (sum != std::stoul(line.substr(star + 1), nullptr, 16))
-        return {};
-    std::vector<std::string> fields;
-    std::string body = line.substr(1, star - 1);
-    for (std::size_t at = 0;;) {
-        const auto comma = body.find(',', at);
-        fields.push_back(body.substr(at, comma - at));
-        if (comma == std::string::npos)
-            break;
-        at = comma + 1;
-    }
-    return fields;
-}
-
-// The last non-empty text of comma field `field` (after the address) in the
-// sentences of that formatter that pass the filter.
-std::string Last(const std::vector<std::string>& lines, const std::string& formatter, int field,
-                 const std::function<bool(const std::vector<std::string>&)>& filter = {}) {
-    std::string last;
-    for (const auto& line : lines) {
-        const auto f = Fields(line);
-        if (f.empty() || f[0].size() != 5 || f[0].substr(2) != formatter)
-            continue;
-        if (filter && !filter(f))
-            continue;
-        if (static_cast<std::size_t>(field + 1) < f.size() && !f[field + 1].empty())
-            last = f[field + 1];
-    }
-    return last;
-}
 
 float Float_At(const std::vector<std::uint8_t>& d, int p, int swaps = 0) {
     std::uint8_t b[4] = {d[p], d[p + 1], d[p + 2], d[p + 3]};

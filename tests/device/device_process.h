@@ -1,5 +1,6 @@
 #pragma once
 
+#include "background_program.h"
 #include "cli_run.h"
 #include "temp_dir.h"
 
@@ -17,70 +18,10 @@
 namespace vantorel::test {
 
 // vantorel-device running in the background, its output collected in a file.
-class Running_Device {
+class Running_Device : public Background_Program {
 public:
-    explicit Running_Device(const std::vector<std::string>& args) {
-        const std::string out = (dir_ / "out").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        std::vector<std::string> argv_text{VANTOREL_DEVICE};
-        argv_text.insert(argv_text.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : argv_text)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, VANTOREL_DEVICE, &actions, nullptr, argv.data(), environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Running_Device() { Stop(); }
-
-    std::string Output() const { return Read_All(dir_ / "out"); }
-
-    // The first match's group 1 (else the whole match) of the pattern in the
-    // output, waiting up to the time given for it; empty when it never came.
-    std::string Wait_For(const std::string& pattern,
-                         std::chrono::milliseconds wait = std::chrono::seconds(10)) const {
-        const std::regex re(pattern);
-        const auto end = std::chrono::steady_clock::now() + wait;
-        for (;;) {
-            std::smatch m;
-            const std::string out = Output();
-            if (std::regex_search(out, m, re))
-                return m.size() > 1 ? m[1].str() : m[0].str();
-            if (std::chrono::steady_clock::now() >= end)
-                return {};
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
-
-    pid_t Pid() const { return pid_; }
-
-    void Signal(int sig) const {
-        if (pid_ > 0)
-            ::kill(pid_, sig);
-    }
-
-    // Ends the program with SIGTERM; its exit status, -1 when it did not exit.
-    int Stop() {
-        if (pid_ <= 0)
-            return status_;
-        ::kill(pid_, SIGTERM);
-        int wstatus = 0;
-        ::waitpid(pid_, &wstatus, 0);
-        pid_ = -1;
-        status_ = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-        return status_;
-    }
-
-private:
-    Temp_Dir dir_;
-    pid_t pid_ = -1;
-    int status_ = -1;
+    explicit Running_Device(const std::vector<std::string>& args)
+        : Background_Program(VANTOREL_DEVICE, args) {}
 };
 
 // A TCP connection to 127.0.0.1:port; -1 when it fails.

@@ -1,5 +1,6 @@
 #include "diagnostics.h"
 #include "modbus_frame.h"
+#include "rtu_frame.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -114,6 +115,64 @@ TEST(ModbusFrame, OnlyReadsOfTheDiagnosticsAskForThem) {
     EXPECT_FALSE(Reads_Input_From(Read(3, 999, 2), 1000));
 }
 
+using test::Rtu;
+
+TEST(ModbusRtu, CrcOfTheStandardsExample) {
+    // Read holding register 0 of slave 1: the well-known frame 01 03 00 00 00 01 84 0A.
+    EXPECT_EQ(Rtu(1, {3, 0, 0, 0, 1}), (Bytes{1, 3, 0, 0, 0, 1, 0x84, 0x0A}));
+    EXPECT_EQ(Crc16(Bytes{}), 0xFFFF);
+}
+
+TEST(ModbusRtu, AnswersAsTcpDoesAndOnlyForItsAddress) {
+    std::vector<std::uint16_t> regs(1228);
+    for (std::size_t r = 0; r < regs.size(); ++r)
+        regs[r] = static_cast<std::uint16_t>(0x0100 + r);
+    const Register_Space space{std::span(regs).first(1000), regs};
+    // Every request of the TCP table: the RTU reply carries the same PDU.
+    const Bytes pdus[] = {{3, 0x03, 0xE6, 0, 2},
+                          {4, 0x04, 0xCB, 0, 1},
+                          {3, 0x03, 0xE7, 0, 2},
+                          {3, 0, 0, 0, 126},
+                          {1, 0, 0, 0, 1},
+                          {6, 0, 0, 0, 1},
+                          {0x41},
+                          {3, 0, 0}};
+    for (const Bytes& pdu : pdus) {
+        std::string tcp;
+        Append_Reply(Adu(pdu), space, tcp);
+        std::string rtu;
+        ASSERT_EQ(Append_Rtu_Reply(Rtu(17, pdu), 17, space, rtu), Rtu_Verdict::Answered);
+        const Bytes reply(rtu.begin(), rtu.end());
+        EXPECT_EQ(reply, Rtu(17, Bytes(tcp.begin() + 7, tcp.end()))) << int(pdu[0]);
+    }
+
+    Bytes bad_crc = Rtu(17, {3, 0, 0, 0, 1});
+    bad_crc.back() ^= 1;
+    struct Case {
+        const char* what;
+        Bytes frame;
+        Rtu_Verdict verdict;
+    } const cases[] = {
+        {"broadcast", Rtu(0, {3, 0, 0, 0, 1}), Rtu_Verdict::Broadcast},
+        {"another device", Rtu(18, {3, 0, 0, 0, 1}), Rtu_Verdict::Other},
+        {"wrong CRC", bad_crc, Rtu_Verdict::Bad_Crc},
+        {"three bytes", Bytes{17, 3, 0}, Rtu_Verdict::Bad_Crc},
+        {"nothing", Bytes{}, Rtu_Verdict::Bad_Crc},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(Append_Rtu_Reply(c.frame, 17, space, out), c.verdict) << c.what;
+        EXPECT_TRUE(out.empty()) << c.what;
+    }
+}
+
+TEST(ModbusRtu, SilenceIsThreeAndAHalfCharacters) {
+    EXPECT_EQ(Rtu_Silence(9600, 10), std::chrono::microseconds(3646));
+    EXPECT_EQ(Rtu_Silence(19200, 11), std::chrono::microseconds(2006));
+    EXPECT_EQ(Rtu_Silence(38400, 10), std::chrono::microseconds(1750)); // fixed above 19200
+    EXPECT_EQ(Rtu_Silence(115200, 10), std::chrono::microseconds(1750));
+}
+
 TEST(Diagnostics, CountersAndAges) {
     Diagnostic_State s;
     s.counters.seen = 0x1'0002'0003; // beyond 32 bits: the low 32 bits
@@ -132,7 +191,9 @@ TEST(Diagnostics, CountersAndAges) {
     EXPECT_EQ(regs[14], 1); // bad values: 70000 = 0x11170
     EXPECT_EQ(regs[15], 0x1170);
     EXPECT_EQ(regs[17], 5);
-    EXPECT_EQ(regs[18], 0); // reserved up to the ages
+    EXPECT_EQ(regs[18], 0); // no MQTT: its registers read 0
+    EXPECT_EQ(regs[25], 0);
+    EXPECT_EQ(regs[26], 0); // reserved up to the ages
     const int ages = Ages_Register - Counters_Register;
     EXPECT_EQ(regs[ages], 12);
     EXPECT_EQ(regs[ages + 1], 0);
@@ -148,6 +209,13 @@ TEST(Diagnostics, CountersAndAges) {
     EXPECT_EQ(back.datagrams_dropped, 5u);
     EXPECT_EQ(Age_From_Register(regs[ages]), std::chrono::milliseconds(1200));
     EXPECT_FALSE(Age_From_Register(regs[ages + 3]));
+
+    // The MQTT output's state follows the converter's counters.
+    s.mqtt = {true, 0x1'0000'0007, 3, 2};
+    Fill_Diagnostics(s, now, regs);
+    const int mqtt = Mqtt_Register - Counters_Register;
+    EXPECT_EQ((std::vector<std::uint16_t>(regs.begin() + mqtt, regs.begin() + mqtt + 8)),
+              (std::vector<std::uint16_t>{0, 1, 0, 7, 0, 3, 0, 2}));
 }
 
 } // namespace

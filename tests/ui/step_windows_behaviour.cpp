@@ -219,6 +219,23 @@ private slots:
         QVERIFY(opened);
     }
 
+    void template_editor_legend_lists_the_keywords_in_the_language() {
+        TFTopicTemplate editor(app->ctx);
+        auto* legend = editor.findChild<Grid_View*>("ASG_Keywords");
+        auto cell = [&](int row, int col) {
+            return legend->Model().data(legend->Model().Cell_Index(row, col)).toString();
+        };
+        const QStringList keywords{"$VALUE$", "$TOPIC$", "$MNEMONIC$", "$TIME$"};
+        for (int k = 0; k < keywords.size(); ++k) {
+            QCOMPARE(cell(k + 1, 1), keywords[k]);
+            QCOMPARE(cell(k + 1, 2), To_Q(app->texts[1493 + k]));
+        }
+        app->texts.Read_Lang_File(VANTOREL_SOURCE_DIR "/resources/LANGUAGE/Deutsch.lng");
+        editor.Set_Lang();
+        QCOMPARE(cell(2, 2), "Das Topic der Zeile");
+        app->texts.Load_Default_Texts();
+    }
+
     void gsdml_name_joins_the_user_part_data() {
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("name");

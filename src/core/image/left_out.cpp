@@ -67,4 +67,15 @@ std::string Send_Question(const UI_Texts_Table& texts, const Bank_Result& bank) 
     return report.empty() ? report : report + "\n" + texts[Text_Send_Anyway];
 }
 
+std::string Compile_Report(const UI_Texts_Table& texts, const std::string& where,
+                           const Bank_Result& bank) {
+    std::string out = where + ": " + std::to_string(bank.accepted) + " rules accepted, " +
+                      std::to_string(bank.skipped) + " skipped\n";
+    out += Left_Out_Lines(texts, bank.left_out);
+    if (bank.over_table > 0)
+        out += std::to_string(bank.over_table) + " valid rules left out: the image holds at most " +
+               std::to_string(bank::Item_Slots) + " rules\n";
+    return out;
+}
+
 } // namespace vantorel

@@ -20,6 +20,12 @@ std::string Left_Out_Lines(const UI_Texts_Table& texts, const std::vector<Left_O
 // enabled that it does not hold; "" when every enabled rule is in it.
 std::string Left_Out_Report(const UI_Texts_Table& texts, const Bank_Result& bank);
 
+// What compile prints once the image is made: "<where>: N rules accepted,
+// M skipped", a line for each rule left out, and the valid rules the image
+// had no slot for.
+std::string Compile_Report(const UI_Texts_Table& texts, const std::string& where,
+                           const Bank_Result& bank);
+
 // The question asked before an image goes to the device when it leaves
 // rules out or holds none; "" when every enabled rule is in it.
 std::string Send_Question(const UI_Texts_Table& texts, const Bank_Result& bank);

@@ -1,5 +1,6 @@
 #include "mqtt/mqtt_topic_check.h"
 
+#include "mqtt/publish_rules.h"
 #include "text/ip_address.h"
 #include "util/ascii.h"
 #include "util/int_conv.h"
@@ -17,13 +18,14 @@ constexpr int Max_Time_ms = 1000000000;
 // Where one table keeps the checked values and which texts its rules raise.
 // A column of -1 has no rule in that table.
 struct Table_Rules {
-    int data_type_col, dimension_col, position_col, ip_col, port_col, input_template_col,
+    int topic_col, data_type_col, dimension_col, position_col, ip_col, port_col, input_template_col,
         template_col, on_timer_col, time_col;
-    int no_type_text, int_text, float_text, positive_text, position_text, ip_text, port_text,
-        input_template_text, template_text, time_text;
+    int topic_text, no_type_text, int_text, float_text, positive_text, position_text, ip_text,
+        port_text, input_template_text, template_text, time_text;
 };
 
-constexpr Table_Rules Pub_Rules{.data_type_col = Pub_DataType,
+constexpr Table_Rules Pub_Rules{.topic_col = Pub_Topic,
+                                .data_type_col = Pub_DataType,
                                 .dimension_col = Pub_Dimension,
                                 .position_col = Pub_Position,
                                 .ip_col = Pub_IPAddress,
@@ -32,6 +34,7 @@ constexpr Table_Rules Pub_Rules{.data_type_col = Pub_DataType,
                                 .template_col = Pub_Template,
                                 .on_timer_col = Pub_OnTimer,
                                 .time_col = Pub_Time,
+                                .topic_text = 1490,
                                 .no_type_text = 1352,
                                 .int_text = 1353,
                                 .float_text = 1354,
@@ -43,7 +46,9 @@ constexpr Table_Rules Pub_Rules{.data_type_col = Pub_DataType,
                                 .template_text = 1378,
                                 .time_text = 1389};
 
-constexpr Table_Rules Sub_Rules{.data_type_col = Sub_DataType,
+// A subscription's topic may hold wildcards: it has no rule here.
+constexpr Table_Rules Sub_Rules{.topic_col = -1,
+                                .data_type_col = Sub_DataType,
                                 .dimension_col = Sub_Dimension,
                                 .position_col = Sub_Position,
                                 .ip_col = Sub_IPAddress,
@@ -52,6 +57,7 @@ constexpr Table_Rules Sub_Rules{.data_type_col = Sub_DataType,
                                 .template_col = Sub_Template,
                                 .on_timer_col = -1,
                                 .time_col = -1,
+                                .topic_text = 0,
                                 .no_type_text = 1357,
                                 .int_text = 1358,
                                 .float_text = 1359,
@@ -78,6 +84,8 @@ Row_Error Check_Row(const Topic_Table& t, int row, const Table_Rules& rules, int
     auto shown = [&](int col) { return col >= 0 && t.Shown(col); };
     auto cell = [&](int col) { return std::string(Trim(t.Text(row, col))); };
 
+    if (rules.topic_col >= 0 && Publish_Topic_Error(t.Text(row, rules.topic_col)))
+        return {rules.topic_text, {}};
     if (shown(rules.data_type_col)) {
         const std::string type = Upper_Case(cell(rules.data_type_col));
         const int dim = Int_Or_Minus_One(t.Text(row, rules.dimension_col));
