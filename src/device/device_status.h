@@ -66,6 +66,7 @@ struct Device_Status {
     std::vector<Rule_Status> rules;
     Counters counters;
     std::uint64_t datagrams_dropped = 0;
+    std::size_t event_streams = 0; // status pages kept up to date now
 };
 
 } // namespace vantorel::emu

@@ -130,6 +130,7 @@ Device_Status Device_Program::Status() const {
     }
     s.counters = Total_Counts();
     s.datagrams_dropped = datagrams_dropped_;
+    s.event_streams = http_ ? http_->Streams() : 0;
     return s;
 }
 

@@ -109,7 +109,8 @@ std::string Status_Json(const Device_Status& s) {
            ",\"too_long\":" + Number(c.too_long) + ",\"malformed\":" + Number(c.malformed) +
            ",\"empty_fields\":" + Number(c.empty_fields) +
            ",\"bad_values\":" + Number(c.bad_values) +
-           ",\"datagrams_dropped\":" + Number(s.datagrams_dropped) + "}}";
+           ",\"datagrams_dropped\":" + Number(s.datagrams_dropped) +
+           "},\"event_streams\":" + Number(s.event_streams) + "}";
     return out;
 }
 

@@ -109,6 +109,9 @@ std::string Status_Metrics(const Device_Status& s) {
     for (const auto& [action, count] : actions)
         w.Sample("modbus_connections_total", "action=\"" + std::string(action) + "\"", count);
 
+    w.Family("http_event_streams", "gauge", "Status pages kept up to date now.");
+    w.Sample("http_event_streams", "", s.event_streams);
+
     if (s.rtu) {
         const Rtu_Counts& r = s.rtu->counts;
         w.Family("modbus_rtu_frames_total", "counter",
