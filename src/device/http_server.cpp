@@ -68,6 +68,12 @@ MHD_Result Queue(MHD_Connection* c, unsigned status, std::string_view body, cons
 
 constexpr const char* Text_Type = "text/plain; charset=utf-8";
 
+// The paths are matched as they were sent: no escape can turn one into
+// another, nor end one early with a %00.
+std::size_t Keep_Escapes(void*, MHD_Connection*, char* url) {
+    return std::strlen(url);
+}
+
 } // namespace
 
 struct Http_Callbacks {
@@ -118,11 +124,11 @@ Http_Server::Http_Server(const Http_Endpoint& endpoint, Http_Content content, Re
     address.sin_addr = endpoint.address;
     address.sin_port = htons(static_cast<std::uint16_t>(endpoint.port));
     // No thread of its own: the loop runs it when its epoll set says so.
-    daemon_ = MHD_start_daemon(MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr,
-                               &Http_Callbacks::Request, this, MHD_OPTION_SOCK_ADDR, &address,
-                               MHD_OPTION_CONNECTION_LIMIT, Max_Connections,
-                               MHD_OPTION_CONNECTION_TIMEOUT, Idle_Timeout_S,
-                               MHD_OPTION_CONNECTION_MEMORY_LIMIT, Memory_Limit, MHD_OPTION_END);
+    daemon_ = MHD_start_daemon(
+        MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr, &Http_Callbacks::Request,
+        this, MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_CONNECTION_LIMIT, Max_Connections,
+        MHD_OPTION_CONNECTION_TIMEOUT, Idle_Timeout_S, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+        Memory_Limit, MHD_OPTION_UNESCAPE_CALLBACK, &Keep_Escapes, nullptr, MHD_OPTION_END);
     if (!daemon_) {
         char text[INET_ADDRSTRLEN] = {};
         ::inet_ntop(AF_INET, &endpoint.address, text, sizeof text);
@@ -200,6 +206,8 @@ void Http_Server::Answer(MHD_Connection* c, const std::string& url, const std::s
         Queue(c, MHD_HTTP_OK, Status_Css, "text/css; charset=utf-8");
     } else if (url == "/status.js") {
         Queue(c, MHD_HTTP_OK, Status_Script, "text/javascript; charset=utf-8");
+    } else if (url == "/icon.svg") {
+        Queue(c, MHD_HTTP_OK, Status_Icon, "image/svg+xml");
     } else if (url == "/api/status") {
         Queue(c, MHD_HTTP_OK, content_.json() + "\n", "application/json");
     } else if (url == "/metrics") {

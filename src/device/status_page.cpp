@@ -193,6 +193,7 @@ std::string Status_Page(const Device_Status& s) {
            "<meta name=\"color-scheme\" content=\"light dark\">\n<title>" +
            name +
            " · vantorel-device</title>\n<link rel=\"stylesheet\" href=\"/status.css\">\n"
+           "<link rel=\"icon\" href=\"/icon.svg\" type=\"image/svg+xml\">\n"
            "<script src=\"/status.js\" defer></script>\n</head>\n<body>\n<header>\n<h1>" +
            name + "</h1>\n<p>vantorel-device " + Escaped(s.version) + " · up " +
            Live("uptime_s", Uptime_Text(s.uptime_s), "uptime") + " · started " +
@@ -248,6 +249,12 @@ tr.stale td.value { text-decoration: line-through; text-decoration-thickness: 2p
   table.kv th { width: 45%; }
 }
 )";
+
+// A gauge: the page's own, so that browsers ask for no other.
+const std::string_view Status_Icon =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 16 16">)"
+    R"(<circle cx="8" cy="8" r="7" fill="#0b4fa8"/><path d="M8 8 L12 4" stroke="#fff" )"
+    R"(stroke-width="2" stroke-linecap="round"/></svg>)";
 
 const std::string_view Status_Script = R"('use strict';
 (function () {

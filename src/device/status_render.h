@@ -22,6 +22,7 @@ std::string Status_Page(const Device_Status& s);
 // The page's style and script, served beside it.
 extern const std::string_view Status_Css;
 extern const std::string_view Status_Script;
+extern const std::string_view Status_Icon; // SVG
 
 // A time in Unix seconds as UTC ISO 8601 ("2026-12-14T04:35:19Z").
 std::string Utc_Text(std::int64_t unix_seconds);
