@@ -9,6 +9,7 @@
 #include <microhttpd.h>
 #include <stdexcept>
 #include <string_view>
+#include <sys/socket.h>
 
 namespace vantorel::emu {
 
@@ -127,8 +128,9 @@ Http_Server::Http_Server(const Http_Endpoint& endpoint, Http_Content content, Re
     daemon_ = MHD_start_daemon(
         MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr, &Http_Callbacks::Request,
         this, MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_CONNECTION_LIMIT, Max_Connections,
-        MHD_OPTION_CONNECTION_TIMEOUT, Idle_Timeout_S, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
-        Memory_Limit, MHD_OPTION_UNESCAPE_CALLBACK, &Keep_Escapes, nullptr, MHD_OPTION_END);
+        MHD_OPTION_PER_IP_CONNECTION_LIMIT, Max_Per_Address, MHD_OPTION_CONNECTION_TIMEOUT,
+        Idle_Timeout_S, MHD_OPTION_CONNECTION_MEMORY_LIMIT, Memory_Limit,
+        MHD_OPTION_UNESCAPE_CALLBACK, &Keep_Escapes, nullptr, MHD_OPTION_END);
     if (!daemon_) {
         char text[INET_ADDRSTRLEN] = {};
         ::inet_ntop(AF_INET, &endpoint.address, text, sizeof text);
@@ -180,6 +182,11 @@ void Http_Server::Open_Stream(MHD_Connection* c) {
         Queue(c, MHD_HTTP_SERVICE_UNAVAILABLE, "Too many event streams; try again later.\n",
               Text_Type);
         return;
+    }
+    if (const MHD_ConnectionInfo* info =
+            MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD)) {
+        const int size = Stream_Send_Buffer;
+        ::setsockopt(info->connect_fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
     }
     auto* s = new Stream{this, c, {}, 0, 0, false};
     streams_.insert(s);

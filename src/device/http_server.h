@@ -30,10 +30,16 @@ struct Http_Content {
 class Http_Server {
 public:
     static constexpr unsigned Max_Connections = 64;
+    // Beyond this one address's connections are closed at once, so that a
+    // flood from one host drains instead of waiting in the backlog.
+    static constexpr unsigned Max_Per_Address = 32;
     static constexpr std::size_t Max_Streams = 16;
     static constexpr unsigned Idle_Timeout_S = 10;     // also a stream that takes nothing
     static constexpr std::size_t Memory_Limit = 32768; // per connection, request headers included
     static constexpr auto Event_Period = std::chrono::seconds(1);
+    // What the system may hold for a stream's reader; one that stops reading
+    // fills it, makes no more progress and is closed after Idle_Timeout_S.
+    static constexpr int Stream_Send_Buffer = 16384;
 
     // Listens on the endpoint. Throws std::runtime_error when it cannot.
     Http_Server(const Http_Endpoint& endpoint, Http_Content content, Reactor& reactor);
