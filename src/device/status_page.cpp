@@ -4,7 +4,9 @@
 // inline.
 #include "status_render.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <span>
 
 namespace vantorel::emu {
 
@@ -144,6 +146,19 @@ std::string Rules(const Device_Status& s) {
     return out + "</tbody></table></section>\n";
 }
 
+// A section of counts, each kept up to date under its JSON path.
+std::string Count_Table(const char* id, const char* title, const std::string& path,
+                        std::span<const std::pair<const char*, std::uint64_t>> counts) {
+    std::string out = "<section aria-labelledby=\"" + std::string(id) + "\"><h2 id=\"" + id +
+                      "\">" + title + "</h2>\n<table class=\"kv\"><tbody>\n";
+    for (const auto& [key, count] : counts) {
+        std::string header = key;
+        std::replace(header.begin(), header.end(), '_', ' ');
+        out += Row(header, Live(path + key, std::to_string(count)));
+    }
+    return out + "</tbody></table></section>\n";
+}
+
 std::string Counts(const Device_Status& s) {
     const Counters& c = s.counters;
     const std::pair<const char*, std::uint64_t> lines[] = {
@@ -156,32 +171,13 @@ std::string Counts(const Device_Status& s) {
         {"empty_fields", c.empty_fields},
         {"bad_values", c.bad_values},
         {"datagrams_dropped", s.datagrams_dropped}};
-    std::string out = "<section aria-labelledby=\"h-count\"><h2 id=\"h-count\">Counters</h2>\n"
-                      "<table class=\"kv\"><tbody>\n";
-    for (const auto& [key, count] : lines) {
-        std::string header = key;
-        for (char& ch : header)
-            if (ch == '_')
-                ch = ' ';
-        out += Row(header, Live("counters." + std::string(key), std::to_string(count)));
-    }
-    out += "</tbody></table></section>\n";
-
     const Slave_Counts& m = s.modbus.counts;
     const std::pair<const char*, std::uint64_t> actions[] = {
         {"masters", s.modbus.masters}, {"accepted", m.accepted},
         {"refused", m.refused},        {"closed_idle", m.idle_closed},
         {"dropped_unread", m.stalled}, {"bad_frames", m.bad_frames}};
-    out += "<section aria-labelledby=\"h-conn\"><h2 id=\"h-conn\">Modbus TCP connections</h2>\n"
-           "<table class=\"kv\"><tbody>\n";
-    for (const auto& [key, count] : actions) {
-        std::string header = key;
-        for (char& ch : header)
-            if (ch == '_')
-                ch = ' ';
-        out += Row(header, Live("outputs.modbus_tcp." + std::string(key), std::to_string(count)));
-    }
-    return out + "</tbody></table></section>\n";
+    return Count_Table("h-count", "Counters", "counters.", lines) +
+           Count_Table("h-conn", "Modbus TCP connections", "outputs.modbus_tcp.", actions);
 }
 
 } // namespace

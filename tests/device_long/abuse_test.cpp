@@ -92,14 +92,24 @@ public:
             if (t.joinable())
                 t.join();
     }
-    int Failures() const { return failures_; }
-    // Every request's time, sorted; after Stop.
-    std::vector<double> Sorted() const {
+    // After Stop: no request failed and, on the real build, the 99th
+    // percentile stayed under 20 ms. A stalled slave leaves the polite
+    // masters waiting for hundreds of milliseconds; this one answers within
+    // a few. The tests run alone, as a machine busy with other work stretches
+    // any latency; instrumented builds run several times slower. The
+    // requests made and the 99th percentile, for the report.
+    std::pair<std::size_t, double> Check() const {
+        EXPECT_EQ(failures_.load(), 0);
         std::vector<double> all;
         for (const auto& l : latencies_)
             all.insert(all.end(), l.begin(), l.end());
         std::sort(all.begin(), all.end());
-        return all;
+        EXPECT_GT(all.size(), 1000u);
+        const double p99 = all.empty() ? 0 : all[all.size() * 99 / 100];
+        if (!Sanitized) {
+            EXPECT_LT(p99, 20.0) << "99th percentile of the polite masters, ms";
+        }
+        return {all.size(), p99};
     }
 
 private:
@@ -262,17 +272,7 @@ TEST(DeviceAbuse, NoMasterStallsTheOthers) {
     EXPECT_EQ(status, 0);
     EXPECT_LT(took, 1s);
     EXPECT_LT(answered, 100ms);
-    EXPECT_EQ(polite.Failures(), 0);
-    const std::vector<double> all = polite.Sorted();
-    ASSERT_GT(all.size(), 1000u);
-    const double p99 = all[all.size() * 99 / 100];
-    // A stalled slave leaves the polite masters waiting for hundreds of
-    // milliseconds; this one answers within a few. The test runs alone, as
-    // a machine busy with other work stretches any latency. Instrumented
-    // builds run several times slower: latency is judged on the real build only.
-    if (!Sanitized) {
-        EXPECT_LT(p99, 20.0) << "99th percentile of the polite masters, ms";
-    }
+    const auto [requests, p99] = polite.Check();
     // Busy, but far from spinning.
     EXPECT_LT(cpu, std::chrono::duration_cast<std::chrono::milliseconds>(wall) / 2)
         << "CPU time " << cpu.count() << " ms in " << std::chrono::duration<double>(wall).count()
@@ -296,7 +296,7 @@ TEST(DeviceAbuse, NoMasterStallsTheOthers) {
     EXPECT_EQ(std::stoll(last), log_lines + lines_sent) << out;
     std::printf("polite masters: %zu requests, 99th percentile %.2f ms; device CPU %lld ms in "
                 "%.1f s; SIGUSR1 answered in %.1f ms\n%s",
-                all.size(), p99, static_cast<long long>(cpu.count()),
+                requests, p99, static_cast<long long>(cpu.count()),
                 std::chrono::duration<double>(wall).count(),
                 std::chrono::duration<double, std::milli>(answered).count(),
                 out.substr(out.rfind("counters:")).c_str());
@@ -412,15 +412,9 @@ TEST(DeviceAbuse, HttpAbuseStallsNoMaster) {
     EXPECT_NE(metrics.find("vantorel_http_event_streams 0"), std::string::npos) << metrics;
     EXPECT_EQ(device.Stop(), 0) << device.Output();
     EXPECT_EQ(idle.size(), 500u);
-    EXPECT_EQ(polite.Failures(), 0);
-    const std::vector<double> all = polite.Sorted();
-    ASSERT_GT(all.size(), 1000u);
-    const double p99 = all[all.size() * 99 / 100];
-    if (!Sanitized) {
-        EXPECT_LT(p99, 20.0) << "99th percentile of the polite masters, ms";
-    }
+    const auto [requests, p99] = polite.Check();
     std::printf("polite masters beside the HTTP abuse: %zu requests, 99th percentile %.2f ms\n",
-                all.size(), p99);
+                requests, p99);
 }
 
 } // namespace

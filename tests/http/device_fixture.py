@@ -27,10 +27,12 @@ class Device:
     """The emulator running the status-page folder: rule 1 GGA latitude
     degrees, 2 latitude minutes, 3 HDT heading (x 10), 4 N/S, 5 ZDA year."""
 
-    def __init__(self, *extra, http="0"):
+    def __init__(self, *extra, http="0", prepare=None):
         self.dir = tempfile.mkdtemp(prefix="vantorel-http-")
         self.folder = os.path.join(self.dir, "Status Ship")
         shutil.copytree(FOLDER, self.folder)
+        if prepare:
+            prepare(self.folder)
         self.out_path = os.path.join(self.dir, "out")
         self.out = open(self.out_path, "w")
         args = [DEVICE, "--config", self.folder, "--rs232", "tcp:0", "--port", "0",

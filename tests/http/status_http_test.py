@@ -145,6 +145,39 @@ class StatusHttp(unittest.TestCase):
         self.assertIn("rules", events[-1][1])
 
 
+class NoSecretShown(unittest.TestCase):
+    """A folder that publishes to a broker with a password: the status shows
+    the broker and its state, never the password."""
+
+    PASSWORD = "Sup3r-S3cret!pw"
+
+    def test_the_mqtt_password_is_never_shown(self):
+        def with_mqtt(folder):
+            with open(os.path.join(folder, "ParGen.xml"), "w") as f:
+                f.write("<Par_Gen><RS232_ENABLE>1</RS232_ENABLE>"
+                        "<MQTT_Server_URL>127.0.0.1</MQTT_Server_URL>"
+                        "<MQTT_Server_Port>1</MQTT_Server_Port>"
+                        "<MQTT_User_Name>deck</MQTT_User_Name>"
+                        "<MQTT_Password>%s</MQTT_Password></Par_Gen>" % self.PASSWORD)
+            with open(os.path.join(folder, "MQTT_Set_Topic.xml"), "w") as f:
+                f.write('<MQTT_Set_Topic><MQTT_Publish><row Topic="ship/heading" QoS="0" '
+                        'DataType="Float" Dimension="4" Position="6" OnChange="Y" OnTimer="N" '
+                        'Retained="N"/></MQTT_Publish></MQTT_Set_Topic>')
+
+        device = Device(prepare=with_mqtt)
+        try:
+            status = json.loads(device.get("/api/status")[2])
+            self.assertIsNotNone(status["outputs"]["mqtt"])
+            self.assertFalse(status["outputs"]["mqtt"]["connected"])
+            self.assertIn("password set", status["outputs"]["mqtt"]["broker"])
+            for path in ["/", "/api/status", "/metrics", "/registers", "/registers.csv"]:
+                with self.subTest(path=path):
+                    self.assertNotIn(self.PASSWORD.encode(), device.get(path)[2])
+            self.assertNotIn(self.PASSWORD, device.output())
+        finally:
+            device.stop()
+
+
 class HttpAddress(unittest.TestCase):
     def test_loopback_unless_told_and_a_warning_for_anything_else(self):
         for given, listens, warned in [("0", "127.0.0.1", False),
