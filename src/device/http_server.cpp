@@ -79,12 +79,21 @@ std::size_t Keep_Escapes(void*, MHD_Connection*, char* url) {
 
 struct Http_Callbacks {
     static MHD_Result Request(void* self, MHD_Connection* c, const char* url, const char* method,
-                              const char*, const char*, std::size_t*, void** state) {
-        // The first call has the headers: that is all a GET needs, and all
-        // it takes to refuse anything else.
-        if (*state == nullptr) {
+                              const char*, const char*, std::size_t* upload_size, void** state) {
+        // The first call has the headers. Anything but GET and HEAD is
+        // refused at once, its body unread (the connection then closes); a
+        // GET is answered once the request is whole, so that the connection
+        // may serve the next one.
+        const std::string_view m = method;
+        const bool read_only = m == MHD_HTTP_METHOD_GET || m == MHD_HTTP_METHOD_HEAD;
+        if (*state == nullptr && read_only) {
             static int seen;
             *state = &seen;
+            return MHD_YES;
+        }
+        if (*upload_size != 0) {
+            *upload_size = 0; // a body with a GET: not ours to read
+            return MHD_YES;
         }
         static_cast<Http_Server*>(self)->Answer(c, url, method);
         return MHD_YES;

@@ -50,7 +50,7 @@ class StatusHttp(unittest.TestCase):
                 for name, part in SAFETY.items():
                     self.assertIn(part, headers.get(name, ""), name)
                 head = raw_request(self.device.http_port,
-                                   ("HEAD %s HTTP/1.1\r\nHost: x\r\n\r\n" % path).encode())
+                                   ("HEAD %s HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n" % path).encode())
                 self.assertTrue(head.startswith(b"HTTP/1.1 200"), head[:80])
                 self.assertTrue(head.endswith(b"\r\n\r\n"), "HEAD has no body")
 
@@ -72,7 +72,7 @@ class StatusHttp(unittest.TestCase):
         for path in paths:
             with self.subTest(path=path):
                 reply = raw_request(self.device.http_port,
-                                    ("GET %s HTTP/1.1\r\nHost: x\r\n\r\n" % path).encode())
+                                    ("GET %s HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n" % path).encode())
                 self.assertRegex(reply[:12], rb"HTTP/1.1 4\d\d")
                 self.assertNotIn(b"root:", reply)
                 self.assertNotIn(b"<ParGen", reply)
