@@ -5,6 +5,7 @@ import json
 import os
 import re
 import shutil
+import socket
 import subprocess
 import time
 import unittest
@@ -192,14 +193,29 @@ class HttpAddress(unittest.TestCase):
                 finally:
                     device.stop()
 
-    def test_bad_endpoints_are_usage_errors(self):
+    def test_bad_values_are_usage_errors(self):
         from device_fixture import DEVICE
-        for given in ["70000", "localhost:80", "1.2.3:80", "", "80:"]:
-            with self.subTest(given=given):
-                run = subprocess.run([DEVICE, "--config", "x", "--http", given],
+        for option, given in [("--http", "70000"), ("--http", "localhost:80"),
+                              ("--http", "1.2.3:80"), ("--http", ""), ("--http", "80:"),
+                              ("--stale", "0"), ("--stale", "-1"), ("--stale", "5s"),
+                              ("--stale", "nan"), ("--stale", "86401")]:
+            with self.subTest(option=option, given=given):
+                run = subprocess.run([DEVICE, "--config", "x", option, given],
                                      capture_output=True, text=True)
                 self.assertEqual(run.returncode, 2, run.stderr)
-                self.assertIn("--http", run.stderr)
+                self.assertIn(option, run.stderr)
+
+    def test_a_port_in_use_is_an_error_that_names_it(self):
+        from device_fixture import DEVICE, FOLDER
+        with socket.socket() as taken:
+            taken.bind(("127.0.0.1", 0))
+            taken.listen()
+            port = taken.getsockname()[1]
+            run = subprocess.run([DEVICE, "--config", FOLDER, "--port", "0", "--boot-port", "0",
+                                  "--http", str(port)], capture_output=True, text=True, timeout=10)
+        self.assertEqual(run.returncode, 1)
+        self.assertIn("--http: cannot serve on 127.0.0.1:%d: Address already in use" % port,
+                      run.stderr)
 
 
 if __name__ == "__main__":
