@@ -284,6 +284,8 @@ const std::string_view Status_Script = R"('use strict';
     }
     return true;
   }
+  // The live region speaks only when the state changes, not every second.
+  function say(text) { if (live.textContent !== text) live.textContent = text; }
   function show(s) {
     document.querySelectorAll('[data-k]').forEach(function (el) {
       const v = lookup(s, el.dataset.k);
@@ -293,16 +295,16 @@ const std::string_view Status_Script = R"('use strict';
     });
     const shown = document.querySelectorAll('#rules tbody tr[id]').length;
     if (shown !== s.rules.length || !s.rules.every(rule)) {
-      live.textContent = 'The rules changed: refresh the page.';
+      say('The rules changed: refresh the page.');
       return;
     }
-    live.textContent = 'Live, updated ' + new Date().toLocaleTimeString() + '.';
+    say('Live: the values update themselves every second.');
   }
   if (!window.EventSource) return;
   const events = new EventSource('/events');
   events.onmessage = function (e) { show(JSON.parse(e.data)); };
   events.onerror = function () {
-    live.textContent = 'Live updates stopped: the converter does not answer. Retrying.';
+    say('Live updates stopped: the converter does not answer. Retrying.');
   };
 })();
 )";

@@ -69,6 +69,8 @@ class Device:
             return r.status, dict(r.headers), r.read()
 
     def stop(self):
+        """Ends the program with SIGTERM; raises unless it exits with 0, as it
+        does unless something went wrong inside (a sanitizer's report, say)."""
         self.feed.close()
         if self.proc.poll() is None:
             self.proc.send_signal(signal.SIGTERM)
@@ -78,8 +80,11 @@ class Device:
                 self.proc.kill()
                 self.proc.wait()
         self.out.close()
+        output = self.output()
         shutil.rmtree(self.dir, ignore_errors=True)
-        return self.proc.returncode
+        if self.proc.returncode != 0:
+            raise AssertionError("vantorel-device ended with %s:\n%s"
+                                 % (self.proc.returncode, output[-3000:]))
 
 
 def raw_request(port, data, timeout=5):
