@@ -67,6 +67,7 @@ struct Device_Status {
     Counters counters;
     std::uint64_t datagrams_dropped = 0;
     std::size_t event_streams = 0; // status pages kept up to date now
+    bool register_map = false;     // /registers has the running rules' map
 };
 
 } // namespace vantorel::emu

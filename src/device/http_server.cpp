@@ -236,7 +236,7 @@ void Http_Server::Answer(MHD_Connection* c, const std::string& url, const std::s
         if (!map)
             Queue(c, MHD_HTTP_NOT_FOUND,
                   "No register map: it is made from a configuration folder (--config), and "
-                  "a new image came over the boot protocol or none was run.\n",
+                  "the program runs an image, or one came over the boot protocol since.\n",
                   Text_Type);
         else if (csv)
             Queue(c, MHD_HTTP_OK, *map, "text/csv; charset=utf-8");

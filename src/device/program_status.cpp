@@ -131,6 +131,7 @@ Device_Status Device_Program::Status() const {
     s.counters = Total_Counts();
     s.datagrams_dropped = datagrams_dropped_;
     s.event_streams = http_ ? http_->Streams() : 0;
+    s.register_map = register_map_.has_value();
     return s;
 }
 

@@ -193,10 +193,11 @@ std::string Status_Page(const Device_Status& s) {
            "<script src=\"/status.js\" defer></script>\n</head>\n<body>\n<header>\n<h1>" +
            name + "</h1>\n<p>vantorel-device " + Escaped(s.version) + " · up " +
            Live("uptime_s", Uptime_Text(s.uptime_s), "uptime") + " · started " +
-           Utc_Text(s.started) +
-           "</p>\n<nav aria-label=\"Views\"><a href=\"/\">Refresh</a> <a "
-           "href=\"/registers\">Register map</a> <a href=\"/registers.csv\">CSV</a> <a "
-           "href=\"/api/status\">JSON</a> <a href=\"/metrics\">Metrics</a></nav>\n"
+           Utc_Text(s.started) + "</p>\n<nav aria-label=\"Views\"><a href=\"/\">Refresh</a> " +
+           (s.register_map ? "<a href=\"/registers\">Register map</a> <a "
+                             "href=\"/registers.csv\">CSV</a> "
+                           : "") +
+           "<a href=\"/api/status\">JSON</a> <a href=\"/metrics\">Metrics</a></nav>\n"
            "<p id=\"live\" role=\"status\">A snapshot: refresh to update it.</p>\n</header>\n"
            "<main>\n" +
            Outputs(s) + Inputs(s) + Rules(s) + Counts(s) + "</main>\n</body>\n</html>\n";

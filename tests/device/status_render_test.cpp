@@ -131,6 +131,12 @@ TEST(StatusPage, CompleteWithoutScriptEscapedAndStaleInWords) {
     EXPECT_EQ(page.find(" on"), std::string::npos) << "no event handler attributes";
     EXPECT_EQ(std::regex_search(page, std::regex("<script>")), false);
     EXPECT_NE(page.find("<a href=\"/\">Refresh</a>"), std::string::npos);
+    // The register map is linked only where there is one.
+    EXPECT_EQ(page.find("/registers"), std::string::npos);
+    Device_Status with_map = Sample();
+    with_map.register_map = true;
+    EXPECT_NE(Status_Page(with_map).find("<a href=\"/registers\">Register map</a>"),
+              std::string::npos);
     EXPECT_NE(page.find("<th scope=\"col\">Value</th>"), std::string::npos);
 }
 
