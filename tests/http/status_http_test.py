@@ -24,7 +24,7 @@ SAFETY = {
 class StatusHttp(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.device = Device("--stale", "1")
+        cls.device = Device("--stale", "0.5")
         # Rules 1, 2, 4 and 3 get values; rule 5 (ZDA) never does.
         cls.device.send("GPGGA,130711,5012.790800,N,00806.879600,W,2,,,,,,,", "HEHDT,123.4,T")
         cls.device.wait_for(r"x")  # started
@@ -103,10 +103,10 @@ class StatusHttp(unittest.TestCase):
 
     def test_a_value_turns_stale_after_the_threshold(self):
         self.device.send("HEHDT,10.0,T")
-        time.sleep(0.2)
+        time.sleep(0.1)
         rule = json.loads(self.device.get("/api/status")[2])["rules"][2]
         self.assertEqual((rule["value"], rule["stale"]), ("10", False))
-        time.sleep(1.3)
+        time.sleep(0.7)
         rule = json.loads(self.device.get("/api/status")[2])["rules"][2]
         self.assertTrue(rule["stale"])
         self.assertIn(b'id="rule-3" class="stale"', self.device.get("/")[2])
@@ -146,6 +146,20 @@ class StatusHttp(unittest.TestCase):
         self.assertIn("rules", events[-1][1])
 
 
+def publishing_folder(server, port, extra=""):
+    """Prepares a copy of the status-page folder to publish the heading."""
+    def prepare(folder):
+        with open(os.path.join(folder, "ParGen.xml"), "w") as f:
+            f.write("<Par_Gen><RS232_ENABLE>1</RS232_ENABLE>"
+                    "<MQTT_Server_URL>%s</MQTT_Server_URL>"
+                    "<MQTT_Server_Port>%d</MQTT_Server_Port>%s</Par_Gen>" % (server, port, extra))
+        with open(os.path.join(folder, "MQTT_Set_Topic.xml"), "w") as f:
+            f.write('<MQTT_Set_Topic><MQTT_Publish><row Topic="ship/heading" QoS="0" '
+                    'DataType="Float" Dimension="4" Position="6" OnChange="Y" OnTimer="N" '
+                    'Retained="N"/></MQTT_Publish></MQTT_Set_Topic>')
+    return prepare
+
+
 class NoSecretShown(unittest.TestCase):
     """A folder that publishes to a broker with a password: the status shows
     the broker and its state, never the password."""
@@ -153,19 +167,9 @@ class NoSecretShown(unittest.TestCase):
     PASSWORD = "Sup3r-S3cret!pw"
 
     def test_the_mqtt_password_is_never_shown(self):
-        def with_mqtt(folder):
-            with open(os.path.join(folder, "ParGen.xml"), "w") as f:
-                f.write("<Par_Gen><RS232_ENABLE>1</RS232_ENABLE>"
-                        "<MQTT_Server_URL>127.0.0.1</MQTT_Server_URL>"
-                        "<MQTT_Server_Port>1</MQTT_Server_Port>"
-                        "<MQTT_User_Name>deck</MQTT_User_Name>"
-                        "<MQTT_Password>%s</MQTT_Password></Par_Gen>" % self.PASSWORD)
-            with open(os.path.join(folder, "MQTT_Set_Topic.xml"), "w") as f:
-                f.write('<MQTT_Set_Topic><MQTT_Publish><row Topic="ship/heading" QoS="0" '
-                        'DataType="Float" Dimension="4" Position="6" OnChange="Y" OnTimer="N" '
-                        'Retained="N"/></MQTT_Publish></MQTT_Set_Topic>')
-
-        device = Device(prepare=with_mqtt)
+        device = Device(prepare=publishing_folder(
+            "127.0.0.1", 1, "<MQTT_User_Name>deck</MQTT_User_Name>"
+            "<MQTT_Password>%s</MQTT_Password>" % self.PASSWORD))
         try:
             status = json.loads(device.get("/api/status")[2])
             self.assertIsNotNone(status["outputs"]["mqtt"])
@@ -177,6 +181,46 @@ class NoSecretShown(unittest.TestCase):
             self.assertNotIn(self.PASSWORD, device.output())
         finally:
             device.stop()
+
+
+class MqttState(unittest.TestCase):
+    @unittest.skipUnless(shutil.which("mosquitto"), "mosquitto not installed")
+    def test_the_broker_state_and_counts_follow_the_link(self):
+        import tempfile
+        with socket.socket() as s:
+            s.bind(("127.0.0.1", 0))
+            port = s.getsockname()[1]
+        conf = tempfile.NamedTemporaryFile("w", suffix=".conf", delete=False)
+        conf.write("listener %d 127.0.0.1\nallow_anonymous true\n" % port)
+        conf.close()
+        broker = subprocess.Popen(["mosquitto", "-c", conf.name], stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        device = None
+        try:
+            time.sleep(0.3)
+            device = Device(prepare=publishing_folder("127.0.0.1", port))
+            device.send("HEHDT,42.5,T")
+            end = time.monotonic() + 5
+            while time.monotonic() < end:
+                mqtt = json.loads(device.get("/api/status")[2])["outputs"]["mqtt"]
+                if mqtt["connected"] and mqtt["published"] >= 1:
+                    break
+                time.sleep(0.1)
+            self.assertTrue(mqtt["connected"], mqtt)
+            self.assertGreaterEqual(mqtt["published"], 1)
+            self.assertIn(b"vantorel_mqtt_connected 1", device.get("/metrics")[2])
+            broker.terminate()
+            broker.wait()
+            device.wait_for(r"MQTT: .*lost")
+            mqtt = json.loads(device.get("/api/status")[2])["outputs"]["mqtt"]
+            self.assertFalse(mqtt["connected"])
+        finally:
+            if broker.poll() is None:
+                broker.kill()
+                broker.wait()
+            os.unlink(conf.name)
+            if device:
+                device.stop()
 
 
 class HttpAddress(unittest.TestCase):
