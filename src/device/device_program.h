@@ -25,6 +25,8 @@
 // the signals, all on one thread.
 namespace vantorel::emu {
 
+struct Folder_Config;
+
 // The outputs beside the Modbus TCP slave, from a configuration folder or
 // the command line; each serves the same data array.
 struct Device_Outputs {
@@ -32,7 +34,7 @@ struct Device_Outputs {
     int rtu_channel = -1; // the channel whose serial line the RTU slave takes
     std::optional<Mqtt_Settings> mqtt;
     std::vector<Publish_Rule> publish;
-    const struct Folder_Config* folder = nullptr; // the configuration folder run, if one is
+    const Folder_Config* folder = nullptr; // the configuration folder run, if one is
 };
 
 class Device_Program {
