@@ -2,6 +2,7 @@
 
 #include "app/build_constants.h"
 #include "app/startup.h"
+#include "convert/plc_map.h"
 #include "image/left_out.h"
 #include "mqtt/mqtt_topic_check.h"
 #include "mqtt/mqtt_topic_file.h"
@@ -10,6 +11,7 @@
 #include "util/error.h"
 #include "util/int_conv.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -32,7 +34,8 @@ Folder_Config Read_Folder_Config(const std::string& folder) {
     Start_Workspace(ws, texts, Program_Folder(""), Executable_Folder() / build::Language_Folder,
                     Folder_Use::Read_Only);
     ws.Conf_Dir = folder;
-    ws.Conf_Name = fs::path(folder).lexically_normal().filename().string();
+    // As vantorel-cli names it, a trailing / or not.
+    ws.Conf_Name = fs::path(folder.substr(0, folder.find_last_not_of('/') + 1)).filename().string();
     Set_Files(ws);
     Folder_Config c;
     try {
@@ -46,6 +49,15 @@ Folder_Config Read_Folder_Config(const std::string& folder) {
         c.topics_error = Check_MQTT_Topics(topics, texts).value_or("");
         c.topic_warnings = Publish_Warnings(topics, texts);
         c.publish = Read_Publish_Rules(topics);
+        c.name = ws.Conf_Name;
+        const std::vector<Register_Line> lines = Build_Register_Map(ws);
+        c.registers_html = Write_Register_Map(lines, Map_Format::Html, texts, ws.Conf_Name);
+        c.registers_csv = Write_Register_Map(lines, Map_Format::Csv, texts, ws.Conf_Name);
+        for (const int row : bank.slot_rows) {
+            const auto line = std::find_if(lines.begin(), lines.end(),
+                                           [row](const Register_Line& l) { return l.row == row; });
+            c.mnemonics.push_back(line == lines.end() ? "" : line->mnemonic);
+        }
     } catch (const File_Error& e) {
         throw std::runtime_error(e.what());
     }
@@ -186,6 +198,7 @@ Rtu_Settings Rtu_Of(const TParGen_Settings::TModbus_Slave& m) {
 Device_Outputs Make_Outputs(const Device_Options& options, const Folder_Config* folder,
                             Secret_Files& files, std::FILE* info) {
     Device_Outputs out;
+    out.folder = folder;
     const TParGen_Settings defaults;
     const TParGen_Settings& s = folder ? folder->settings : defaults;
     if (folder) {

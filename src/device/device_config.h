@@ -23,8 +23,11 @@ struct Folder_Config {
     TParGen_Settings settings;
     bool modbus_serial = false; // the folder sets up the Modbus serial slave
     std::vector<Publish_Rule> publish;
-    std::string topics_error;                // the MQTT window's first error, "" when none
-    std::vector<std::string> topic_warnings; // rows that never publish
+    std::string topics_error;                  // the MQTT window's first error, "" when none
+    std::vector<std::string> topic_warnings;   // rows that never publish
+    std::string name;                          // the folder's own name
+    std::vector<std::string> mnemonics;        // of each slot's rule
+    std::string registers_html, registers_csv; // as vantorel-cli registers writes them
 };
 
 // Reads the folder in the workspace's language. Throws std::runtime_error

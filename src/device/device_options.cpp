@@ -15,7 +15,7 @@ const char* const Device_Usage =
                        [--rs485-2 SOURCE] [--speed FACTOR | --fast] [--listen ADDRESS]
                        [--port N] [--boot-port N] [--max-clients N] [--idle-timeout SECONDS]
                        [--monitor | --json] [--mqtt] [--mqtt-broker URL]
-                       [--modbus-rtu DEVICE]
+                       [--modbus-rtu DEVICE] [--http [ADDRESS:]PORT] [--stale SECONDS]
 
 Behaves like the converter as far as the image BANK (bank.bin) or the configuration
 FOLDER defines it: NMEA 0183 lines in on the three serial channels, the data array
@@ -52,6 +52,9 @@ Options:
   --mqtt-broker URL     mqtt://HOST[:PORT] or mqtts://HOST[:PORT] instead of the
                         folder's server
   --modbus-rtu DEVICE   serve Modbus RTU on a serial device (or a pseudo-terminal)
+  --http [ADDRESS:]PORT serve the status page, its JSON and metrics on ADDRESS:PORT
+                        (default address 127.0.0.1; port 0: a free port, printed)
+  --stale SECONDS       the status page calls a value stale after SECONDS (default 5)
   --help                this text
   --version             the program's version
 
@@ -70,6 +73,13 @@ int Number_Value(std::string_view option, std::string_view text, int low, int hi
         throw std::invalid_argument(std::string(option) + ": not " + what + ": " +
                                     std::string(text));
     return *v;
+}
+
+// The number the whole text is; NaN when it is none.
+double Decimal(std::string_view text) {
+    double v = 0;
+    const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    return ec == std::errc() && p == text.data() + text.size() ? v : std::nan("");
 }
 
 int Port_Value(std::string_view option, std::string_view text, int low = 0) {
@@ -135,6 +145,17 @@ Broker_Url Parse_Broker_Url(const std::string& text) {
     if (!port.empty() || rest.ends_with(":"))
         b.port = Port_Value("--mqtt-broker", port, 1);
     return b;
+}
+
+Http_Endpoint Parse_Http_Endpoint(const std::string& text) {
+    Http_Endpoint e;
+    e.address.s_addr = htonl(INADDR_LOOPBACK);
+    const auto colon = text.rfind(':');
+    if (colon != std::string::npos)
+        e.address = Address_Value("--http", text.substr(0, colon));
+    e.port = Port_Value("--http",
+                        std::string_view(text).substr(colon == std::string::npos ? 0 : colon + 1));
+    return e;
 }
 
 Source Parse_Source(const std::string& text) {
@@ -208,10 +229,8 @@ Device_Options Parse_Options(int argc, char** argv) {
             source(2);
         } else if (arg == "--speed") {
             const std::string_view text = value();
-            double v = 0;
-            const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-            if (ec != std::errc() || p != text.data() + text.size() || !(v > 0) ||
-                !std::isfinite(v))
+            const double v = Decimal(text);
+            if (!(v > 0) || !std::isfinite(v))
                 throw std::invalid_argument("--speed: not a positive number: " + std::string(text));
             o.speed = v;
             speed_given = true;
@@ -242,6 +261,15 @@ Device_Options Parse_Options(int argc, char** argv) {
             o.modbus_rtu = value();
             if (o.modbus_rtu.empty())
                 throw std::invalid_argument("--modbus-rtu: no device given");
+        } else if (arg == "--http") {
+            o.http = Parse_Http_Endpoint(std::string(value()));
+        } else if (arg == "--stale") {
+            const std::string_view text = value();
+            const double v = Decimal(text);
+            if (!(v >= 0.1) || !(v <= 86400))
+                throw std::invalid_argument("--stale: not a number of seconds from 0.1 to 86400: " +
+                                            std::string(text));
+            o.stale = v;
         } else if (arg.starts_with("-") && arg.size() > 1) {
             throw std::invalid_argument("unknown option: " + std::string(arg));
         } else if (o.bank.empty()) {

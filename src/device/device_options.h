@@ -34,6 +34,15 @@ struct Broker_Url {
 // std::invalid_argument.
 Broker_Url Parse_Broker_Url(const std::string& text);
 
+// Where the status page listens: --http [ADDRESS:]PORT.
+struct Http_Endpoint {
+    in_addr address{}; // 127.0.0.1 unless given
+    int port = 0;      // 0: a free port, printed
+};
+
+// Throws std::invalid_argument.
+Http_Endpoint Parse_Http_Endpoint(const std::string& text);
+
 struct Device_Options {
     std::string bank;
     std::string config;            // a configuration folder instead of an image
@@ -47,9 +56,11 @@ struct Device_Options {
     std::chrono::seconds idle_timeout{60}; // 0: never
     bool monitor = false;
     bool json = false;
-    bool mqtt = false;                // publishing asked for, not only allowed
-    std::optional<Broker_Url> broker; // instead of the configuration's server
-    std::string modbus_rtu;           // the serial line of the Modbus RTU slave
+    bool mqtt = false;                 // publishing asked for, not only allowed
+    std::optional<Broker_Url> broker;  // instead of the configuration's server
+    std::string modbus_rtu;            // the serial line of the Modbus RTU slave
+    std::optional<Http_Endpoint> http; // the status page; off unless given
+    double stale = 5;                  // seconds after which the page calls a value stale
     bool help = false;
     bool version = false;
 };

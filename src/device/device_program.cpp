@@ -48,7 +48,10 @@ void Add(Counters& to, const Counters& c) {
 
 Device_Program::Device_Program(const Device_Options& options, const bank::Image& image,
                                const Device_Outputs& outputs)
-    : options_(options), info_(options.json ? stderr : stdout) {
+    : options_(options), info_(options.json ? stderr : stdout),
+      started_(std::chrono::duration_cast<std::chrono::seconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+                   .count()) {
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
@@ -86,17 +89,31 @@ Device_Program::Device_Program(const Device_Options& options, const bank::Image&
         if (!(mask & Channel_Mask_Bit(ch)))
             std::fprintf(info_, "%s: not enabled in the image, its lines match no rule\n",
                          name.c_str());
-        Line_Sink sink{[this, ch](std::string_view line) { converter_->Convert(ch, line); },
+        Input_Status& status = input_status_[static_cast<std::size_t>(ch)];
+        status.state = options.sources[ch].kind == Source::Kind::Tcp_Client ? Input_State::Lost
+                                                                            : Input_State::Up;
+        status.since = started_;
+        Line_Sink sink{[this, ch, &status](std::string_view line) {
+                           ++status.lines;
+                           converter_->Convert(ch, line);
+                       },
                        [this] { converter_->Count_Too_Long(); },
                        [this](std::uint64_t count) { datagrams_dropped_ += count; }};
         try {
             inputs_[ch] =
                 Open_Input(options.sources[ch], Serial_Of(image, ch), {options.speed, options.fast},
-                           {reactor_, std::move(sink), info_, name});
+                           {reactor_, std::move(sink), info_, name, [&status](Input_State s) {
+                                status.state = s;
+                                status.since =
+                                    std::chrono::duration_cast<std::chrono::seconds>(
+                                        std::chrono::system_clock::now().time_since_epoch())
+                                        .count();
+                            }});
         } catch (const std::runtime_error& e) {
             throw std::runtime_error(std::string(Option_Names[ch]) + ": " + e.what());
         }
         std::fprintf(info_, "%s: %s\n", name.c_str(), inputs_[ch]->Describe().c_str());
+        status.source = inputs_[ch]->Describe();
     }
     Open_Outputs(outputs);
     const auto protection = static_cast<std::uint32_t>(Str_To_Int_Def(build::Boot_Protection, 0));
@@ -107,6 +124,7 @@ Device_Program::Device_Program(const Device_Options& options, const bank::Image&
     std::fprintf(info_, "boot protocol: 127.0.0.1:%d\n", boot_->Port());
     std::fprintf(info_, "Modbus TCP: %s:%d\n", Address_Text(options.listen).c_str(),
                  modbus_->Port());
+    Open_Http(outputs);
     std::fflush(info_);
     // Everything is bound: a service manager may start what depends on us.
     sd_notify(0, "READY=1");
@@ -116,6 +134,7 @@ Device_Program::Device_Program(const Device_Options& options, const bank::Image&
 }
 
 Device_Program::~Device_Program() {
+    http_.reset();
     publish_.reset();
     mqtt_.reset();
     rtu_.reset();
@@ -167,6 +186,9 @@ void Device_Program::Apply_Image(const bank::Image& image) {
     Add(earlier_, converter_->Counts());
     converter_ = Make_Converter(image);
     written_.fill(std::nullopt);
+    // The folder's rule names and map are no longer those running.
+    mnemonics_.clear();
+    register_map_.reset();
     modbus_->Update(converter_->Data(), 0, Data_Size);
     if (rtu_)
         rtu_->Update(converter_->Data(), 0, Data_Size);

@@ -3,7 +3,9 @@
 #include "boot_server.h"
 #include "convert/rule_converter.h"
 #include "device_options.h"
+#include "device_status.h"
 #include "diagnostics.h"
+#include "http_server.h"
 #include "inputs.h"
 #include "modbus_rtu.h"
 #include "modbus_slave.h"
@@ -14,6 +16,7 @@
 
 #include <array>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +25,8 @@
 // the signals, all on one thread.
 namespace vantorel::emu {
 
+struct Folder_Config;
+
 // The outputs beside the Modbus TCP slave, from a configuration folder or
 // the command line; each serves the same data array.
 struct Device_Outputs {
@@ -29,6 +34,7 @@ struct Device_Outputs {
     int rtu_channel = -1; // the channel whose serial line the RTU slave takes
     std::optional<Mqtt_Settings> mqtt;
     std::vector<Publish_Rule> publish;
+    const Folder_Config* folder = nullptr; // the configuration folder run, if one is
 };
 
 class Device_Program {
@@ -57,6 +63,10 @@ private:
     // Since the start, across images.
     Counters Total_Counts() const;
     std::unique_ptr<Converter> Make_Converter(const bank::Image& image);
+    // The status page, when asked for; program_status.cpp.
+    void Open_Http(const Device_Outputs& outputs);
+    Device_Status Status() const;
+    void Sample_Lines();
 
     Device_Options options_;
     std::FILE* info_; // stdout, or stderr when stdout carries JSON
@@ -74,6 +84,15 @@ private:
     std::uint64_t datagrams_dropped_ = 0;
     std::array<std::optional<Clock::time_point>, bank::Item_Slots> written_{}; // by slot
     int watchdog_key_;
+    // For the status page.
+    std::int64_t started_ = 0; // Unix seconds
+    std::array<Input_Status, 3> input_status_;
+    std::array<std::deque<std::uint64_t>, 3> line_samples_; // once a second, the last few
+    std::string name_;
+    std::vector<std::string> mnemonics_; // by slot; empty after a new image
+    std::optional<std::pair<std::string, std::string>> register_map_; // HTML, CSV
+    std::unique_ptr<Http_Server> http_;
+    int sample_key_ = 0;
 };
 
 } // namespace vantorel::emu

@@ -58,6 +58,11 @@ inline std::string Error_Text(const std::string& what, int error = errno) {
     return what + ": " + std::strerror(error);
 }
 
+inline void Set_State(const Input_Context& c, Input_State state) {
+    if (c.state)
+        c.state(state);
+}
+
 inline void Report(const Input_Context& c, const std::string& text) {
     std::fprintf(c.info, "%s: %s\n", c.name.c_str(), text.c_str());
     std::fflush(c.info);

@@ -143,6 +143,7 @@ private:
             return;
         Report(c_, path_ + " lost (" + (*gone ? std::strerror(*gone) : "hung up") +
                        "), waiting for it to come back");
+        Set_State(c_, Input_State::Lost);
         c_.reactor.Unwatch(fd_.get());
         fd_.reset();
         stream_ = Stream{}; // a line cut off is not a sentence
@@ -153,6 +154,7 @@ private:
         try {
             Open();
             Report(c_, path_ + " is back");
+            Set_State(c_, Input_State::Up);
         } catch (const std::runtime_error&) {
             c_.reactor.At(key_, Clock::now() + Look_Again, [this] { Reopen(); });
         }
@@ -220,6 +222,7 @@ private:
                 if (!eof_)
                     continue;
                 Report(c_, path_ + " replayed, " + std::to_string(lines_) + " lines");
+                Set_State(c_, Input_State::Done);
                 return; // quiet from now on
             }
             const std::optional<std::string> line = std::move(pending_.front());

@@ -33,6 +33,9 @@ struct Serial_Settings {
 // stop bits. Throws std::runtime_error naming the source.
 void Set_Line(int fd, const Serial_Settings& s, const std::string& source);
 
+// Whether an input's source is there, for the status page.
+enum class Input_State { None, Up, Lost, Done };
+
 struct Replay {
     double speed = 1;
     bool fast = false;
@@ -45,6 +48,7 @@ struct Input_Context {
     Line_Sink sink;
     std::FILE* info;
     std::string name;
+    std::function<void(Input_State)> state = {}; // told of losses, returns and a replay's end
 };
 
 class Input {

@@ -234,6 +234,7 @@ private:
         Keep_Alive(fd_.get());
         c_.reactor.Watch_Events(fd_.get(), POLLIN, [this](short) { Read(); });
         Report(c_, (ever_connected_ ? "connected again to " : "connected to ") + where_);
+        Set_State(c_, Input_State::Up);
         ever_connected_ = true;
         reported_ = false;
         pause_ = First_Pause;
@@ -247,6 +248,7 @@ private:
         stream_ = Stream{};
         Report(c_, "connection to " + where_ + " lost (" +
                        (*gone ? std::strerror(*gone) : "closed by the peer") + "), reconnecting");
+        Set_State(c_, Input_State::Lost);
         reported_ = true;
         Retry_Later();
     }
@@ -254,6 +256,7 @@ private:
     void Failed(int error) {
         if (!reported_)
             Report(c_, "cannot connect to " + where_ + " (" + std::strerror(error) + "), retrying");
+        Set_State(c_, Input_State::Lost);
         reported_ = true;
         Retry_Later();
     }

@@ -47,6 +47,7 @@ constexpr int Text_Ended = 1067;
 constexpr int Text_Ended_With = 1068;
 constexpr int Text_No_Log = 1069;
 constexpr int Text_Not_Started = 1070;
+constexpr int Text_Open_Status = 1598;
 // Why a log cannot be read, and what the emulator made of one.
 constexpr int Text_Log_Missing = 1202;
 constexpr int Text_Log_Folder = 1203;
@@ -180,10 +181,14 @@ TFTry_Emulator::TFTry_Emulator(App_Context& ctx, QWidget* parent)
 
     Btn_Start = Add_Button("Btn_Start");
     Btn_Stop = Add_Button("Btn_Stop");
+    Btn_Status = Add_Button("Btn_Status");
+    Btn_Status->setEnabled(false);
     Btn_Close = Add_Button("Btn_Close");
     connect(Btn_Browse, &QPushButton::clicked, this, &TFTry_Emulator::Btn_BrowseClick);
     connect(Btn_Start, &QPushButton::clicked, this, &TFTry_Emulator::Btn_StartClick);
     connect(Btn_Stop, &QPushButton::clicked, this, &TFTry_Emulator::Stop);
+    connect(Btn_Status, &QPushButton::clicked, this,
+            [this] { Ctx.dialogs.Open_Url(status_url_.toStdString()); });
     connect(Btn_Close, &QPushButton::clicked, this, &QDialog::reject);
     connect(poll_timer_, &QTimer::timeout, this, &TFTry_Emulator::Poll);
     connect(socket_, &QTcpSocket::connected, this, [this] {
@@ -221,6 +226,7 @@ void TFTry_Emulator::Set_Lang() {
     model_.Set_Headers(std::move(headers));
     Btn_Start->setText(Ctx.Text(Text_Start));
     Btn_Stop->setText(Ctx.Text(Text_Stop));
+    Btn_Status->setText(Ctx.Text(Text_Open_Status));
     Btn_Close->setText(Ctx.Text(Text_Close));
 }
 
@@ -278,7 +284,7 @@ void TFTry_Emulator::Btn_StartClick() {
             args << QString::fromLatin1(Channel_Options[static_cast<std::size_t>(ch)])
                  << QStringLiteral("file:") + QString::fromStdString(log.string());
     args << QStringLiteral("--port") << QStringLiteral("0") << QStringLiteral("--boot-port")
-         << QStringLiteral("0");
+         << QStringLiteral("0") << QStringLiteral("--http") << QStringLiteral("127.0.0.1:0");
     output_.clear();
     Start_Process(Device_Program(Ctx.ws.Exe_Dir), args);
 }
@@ -301,6 +307,7 @@ void TFTry_Emulator::Start_Process(const std::filesystem::path& program, const Q
         L_Status->setText(err.empty() ? Ctx.Text(Text_Ended)
                                       : To_Q(Format_Texts(Ctx.texts[Text_Ended_With], {err})));
         Stop_Reading();
+        Forget_Status_Page();
     });
     L_Status->setText(Ctx.Text(Text_Starting));
     process_->start(QString::fromStdString(program.string()), args);
@@ -308,6 +315,12 @@ void TFTry_Emulator::Start_Process(const std::filesystem::path& program, const Q
 
 void TFTry_Emulator::Read_Output() {
     output_ += QString::fromUtf8(process_->readAllStandardOutput());
+    static const QRegularExpression page_line(
+        QStringLiteral(R"(status page: (http://127\.0\.0\.1:\d+/))"));
+    if (const auto page = page_line.match(output_); page.hasMatch() && status_url_.isEmpty()) {
+        status_url_ = page.captured(1);
+        Btn_Status->setEnabled(true);
+    }
     if (socket_->state() != QAbstractSocket::UnconnectedState)
         return;
     static const QRegularExpression port_line(QStringLiteral(R"(Modbus TCP: 127\.0\.0\.1:(\d+))"));
@@ -409,6 +422,11 @@ void TFTry_Emulator::Read_Failed(const QString& why) {
     L_Status->setText(To_Q(Format_Texts(Ctx.texts[Text_Read_Failed], {From_Q(why)})));
 }
 
+void TFTry_Emulator::Forget_Status_Page() {
+    status_url_.clear();
+    Btn_Status->setEnabled(false);
+}
+
 // Values that are no longer read would look live: they go with the reading.
 void TFTry_Emulator::Stop_Reading() {
     poll_timer_->stop();
@@ -421,6 +439,7 @@ void TFTry_Emulator::Stop_Reading() {
 
 void TFTry_Emulator::Stop() {
     Stop_Reading();
+    Forget_Status_Page();
     if (process_ == nullptr)
         return;
     // The emulator ends within a second of SIGTERM; one that does not is

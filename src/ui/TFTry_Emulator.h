@@ -71,6 +71,7 @@ private:
     void Start_Process(const std::filesystem::path& program, const QStringList& args);
     void Stop();
     void Stop_Reading();
+    void Forget_Status_Page(); // the emulator that served it is gone
     void Read_Output();
     // The reads of one round, for the slots 0 to slot_count - 1.
     void Plan_Round(std::size_t slot_count);
@@ -90,11 +91,13 @@ private:
     QTableView* TV_Rules;
     QPushButton* Btn_Start;
     QPushButton* Btn_Stop;
+    QPushButton* Btn_Status; // the emulator's status page in the browser
     QPushButton* Btn_Close;
     Emulator_Rules_Model model_;
     QProcess* process_ = nullptr; // the running emulator
     QTimer* poll_timer_;
     QString output_;
+    QString status_url_; // the running emulator's status page, once it says where
     // The master's side: one round of read requests at a time, each answered
     // before the next is sent: the data array, the counters, the slots' ages.
     struct Read_Step {

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QTcpSocket>
 #include <QTest>
 #include <sys/stat.h>
 
@@ -31,7 +32,7 @@ QStringList Captions(QWidget& window) {
     const QAbstractItemModel* model = window.findChild<QTableView*>("TV_Rules")->model();
     for (int column = 0; column < model->columnCount(); ++column)
         shown << model->headerData(column, Qt::Horizontal).toString();
-    for (const char* button : {"Btn_Start", "Btn_Stop", "Btn_Close"})
+    for (const char* button : {"Btn_Start", "Btn_Stop", "Btn_Status", "Btn_Close"})
         shown << window.findChild<QPushButton*>(button)->text();
     return shown;
 }
@@ -117,6 +118,39 @@ private slots:
         }
         QVERIFY(counters->text().isEmpty());
         window.findChild<QPushButton*>("Btn_Close")->click();
+    }
+
+    // The running emulator serves its status page on a free loopback port;
+    // the button opens it in the user's browser, and goes with the emulator.
+    void OpensTheEmulatorsStatusPage() {
+        test::Test_App app;
+        Write_Ship(app, "<row Enable=\"Y\" Serial_Channel=\"RS232\" Sentence=\"MWV\" "
+                        "DataField=\"reference [character]\" Index=\"\" PortOperation=\"None\" "
+                        "SwapAll=\"N\" Swap16=\"N\" Position=\"9\"/>");
+        TFTry_Emulator window(app.ctx);
+        auto* button = window.findChild<QPushButton*>("Btn_Status");
+        QVERIFY(!button->isEnabled());
+        Start(window, app.home.Write("wind.log", "$IIMWV,338,R,13.41,N,A*2C\r\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 10000);
+        button->click();
+        const std::vector<std::string> opened = app.dialogs.Texts(Box_Kind::Open_Url);
+        QCOMPARE(opened.size(), std::size_t{1});
+        const auto url = QRegularExpression(R"(^http://127\.0\.0\.1:(\d+)/$)")
+                             .match(QString::fromStdString(opened[0]));
+        QVERIFY2(url.hasMatch(), opened[0].c_str());
+        // The page is there, with the rule.
+        QTcpSocket page;
+        page.connectToHost(QStringLiteral("127.0.0.1"), url.captured(1).toUShort());
+        QVERIFY(page.waitForConnected(5000));
+        page.write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        QByteArray reply;
+        while (page.waitForReadyRead(5000))
+            reply += page.readAll();
+        QVERIFY2(reply.startsWith("HTTP/1.1 200"), reply.left(60).constData());
+        QVERIFY(reply.contains("reference [character]"));
+
+        window.findChild<QPushButton*>("Btn_Stop")->click();
+        QVERIFY(!button->isEnabled());
     }
 
     // A log none of whose lines a rule takes leaves the table empty; the
@@ -290,7 +324,7 @@ private slots:
         window.show();
         QCOMPARE(Captions(window),
                  (QStringList{"#1049", "#1049", "#1050", "#1062", "#1053", "#1054", "#1055",
-                              "#1056", "#1057", "#1058", "#1059", "#1060", "#1061"}));
+                              "#1056", "#1057", "#1058", "#1059", "#1060", "#1598", "#1061"}));
         app.dialogs.Script_Save(std::nullopt);
         window.findChild<QPushButton*>("Btn_Browse")->click();
         QCOMPARE(app.dialogs.Boxes().at(0).Text, std::string("#1049"));
@@ -322,7 +356,7 @@ private slots:
                  (QStringList{"Im Emulator testen", "Im Emulator testen", "NMEA-Aufzeichnung",
                               "Eine NMEA-Aufzeichnung wählen und Starten drücken.", "Regel", "Satz",
                               "Feld", "Position", "Wert", "Alter (s)", "Starten", "Stoppen",
-                              "Schließen"}));
+                              "Statusseite öffnen", "Schließen"}));
         QCOMPARE(dialogs.Texts(Box_Kind::Error),
                  std::vector<std::string>{"Eine Datei mit einer NMEA-Aufzeichnung wählen."});
 
@@ -334,10 +368,10 @@ private slots:
             w.close();
         });
         button->click();
-        QCOMPARE(shown,
-                 (QStringList{"Try on emulator", "Try on emulator", "NMEA log",
-                              "Choose a recorded NMEA log and press Start.", "Rule", "Sentence",
-                              "Field", "Position", "Value", "Age (s)", "Start", "Stop", "Close"}));
+        QCOMPARE(shown, (QStringList{"Try on emulator", "Try on emulator", "NMEA log",
+                                     "Choose a recorded NMEA log and press Start.", "Rule",
+                                     "Sentence", "Field", "Position", "Value", "Age (s)", "Start",
+                                     "Stop", "Open status page", "Close"}));
     }
 };
 

@@ -849,6 +849,7 @@ const std::array<Default_Text, Default_Text_Count> Default_Texts = {{
     {1582, "Send the image to the device anyway?"},
     {1583, "Row %d is empty, so the rules below it in rows %s will not be saved."},
     {1584, "Write the file anyway?"},
+    {1598, "Open status page"},
 }};
 
 } // namespace vantorel
