@@ -41,6 +41,7 @@ void Setup_Compile(CLI::App& app, Context& ctx) {
         std::cout << file.string() << ": " << bank.accepted << " rules accepted, " << bank.skipped
                   << " skipped\n";
         std::cout << Left_Out_Lines(ctx.texts, bank.left_out);
+        std::cout << Notice_Lines(ctx.texts, bank.rules);
         if (bank.over_table > 0)
             std::cout << bank.over_table << " valid rules left out: the image holds at most "
                       << bank::Item_Slots << " rules\n";

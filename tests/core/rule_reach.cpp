@@ -68,6 +68,12 @@ TEST(RuleReach, EveryRuleLeftOutIsNamedByCheckCompileAndWindow) {
          "row 1: the Enable mark is \"\", not \"Y\"; the rule will not reach the device", ""},
         {"channel key missing", "<RS232_ENABLE>1</RS232_ENABLE><RS485_1_ENABLE>1</RS485_1_ENABLE>",
          std::string(R"(Enable="Y" Serial_Channel="RS485 2" )") + Rest, false,
+         "row 1: serial channel RS485 2 was never saved in Set Communication, which shows it "
+         "ticked: the device gets this line off until you press OK there; the rule will not "
+         "reach the device",
+         "row 1: serial channel RS485 2 was never saved"},
+        {"channel key off", "<RS232_ENABLE>1</RS232_ENABLE><RS485_2_ENABLE>yes</RS485_2_ENABLE>",
+         std::string(R"(Enable="Y" Serial_Channel="RS485 2" )") + Rest, false,
          "row 1: serial channel RS485 2 is not enabled in Set Communication; the rule will not "
          "reach the device",
          "row 1: serial channel RS485 2 is not enabled"},

@@ -32,8 +32,6 @@ enum Access_Col {
     Access_Col_Count = 11
 };
 
-inline constexpr int Max_Position = 1999; // last byte of the data array
-
 // Whether a rule on this sentence number needs its Index (GSV, VDM, XDR,
 // $PJELA, $VTHA0 to $VTHA5, $VTHS0).
 bool Index_Editable(int sentence_number);
