@@ -86,29 +86,29 @@ struct Rule_Row {
     }
 };
 
-// Whether an attribute means something else to the access window or the image.
-bool Means_Otherwise(const Access_Attribute& a, const Rule_Meaning& x, const Rule_Meaning& y) {
-    const Window_View &vx = x.window, &vy = y.window;
+// Whether the access window shows an attribute otherwise. What the image
+// takes otherwise shows in the image's fields.
+bool Shown_Otherwise(const Access_Attribute& a, const Window_View& x, const Window_View& y) {
     const auto m = a.member;
     if (m == &Access_Rule::Enable)
-        return vx.enabled != vy.enabled || x.image_enabled != y.image_enabled;
+        return x.enabled != y.enabled;
     if (m == &Access_Rule::Serial_Channel)
-        return vx.channel != vy.channel || x.slot.channel != y.slot.channel;
+        return x.channel != y.channel;
     if (m == &Access_Rule::Sentence)
-        return vx.sentence != vy.sentence || x.slot.sentence != y.slot.sentence;
+        return x.sentence != y.sentence;
     if (m == &Access_Rule::Index)
-        return vx.index != vy.index || x.slot.instance != y.slot.instance;
+        return x.index != y.index;
     if (m == &Access_Rule::DataField)
-        return vx.field != vy.field || x.slot.field != y.slot.field;
+        return x.field != y.field;
     if (m == &Access_Rule::PortOperation)
-        return vx.post_op != vy.post_op || x.slot.post_op != y.slot.post_op;
+        return x.post_op != y.post_op;
     if (m == &Access_Rule::SwapAll)
-        return vx.swap_all != vy.swap_all;
+        return x.swap_all != y.swap_all;
     if (m == &Access_Rule::Swap16)
-        return vx.swap16 != vy.swap16;
+        return x.swap16 != y.swap16;
     if (m == &Access_Rule::Position)
-        return vx.position != vy.position || x.slot.position != y.slot.position;
-    return vx.mnemonic != vy.mnemonic;
+        return x.position != y.position;
+    return x.mnemonic != y.mnemonic;
 }
 
 void Diff_Rules(const std::vector<Rule_Meaning>& a, const std::vector<Rule_Meaning>& b,
@@ -131,7 +131,7 @@ void Diff_Rules(const std::vector<Rule_Meaning>& a, const std::vector<Rule_Meani
         other->matched = true;
         std::string fields;
         for (const Access_Attribute& at : Access_Attributes) {
-            if (Means_Otherwise(at, *r.rule, *other->rule))
+            if (Shown_Otherwise(at, r.rule->window, other->rule->window))
                 fields += std::string(fields.empty() ? "" : "; ") + at.name + " " +
                           Quoted(Text_Or(r.rule->raw.*at.member, "")) + " -> " +
                           Quoted(Text_Or(other->rule->raw.*at.member, ""));

@@ -860,6 +860,8 @@ const std::array<Default_Text, Default_Text_Count> Default_Texts = {{
     {1594, "the %s mark \"%s\" is read as \"%s\""},
     {1595, "index \"%s\" is outside 1 to %s; the image takes %s"},
     {1596, "These rules reach the device other than as written:"},
+    {1597, "the file holds the baud rate %s, which the device gets until you press OK; the list "
+           "shows its default"},
 }};
 
 } // namespace vantorel
