@@ -87,6 +87,12 @@ TEST(RuleReach, EveryRuleLeftOutIsNamedByCheckCompileAndWindow) {
          "row 1: the access window shows \"rs232\" as an empty cell; saving the table there leaves "
          "the rule out of the image",
          "row 1: no serial channel"},
+        {"hexadecimal position", rs232.c_str(),
+         std::string(R"(Enable="Y" Serial_Channel="RS232" Sentence="MTW" )"
+                     R"(DataField="Water temperature, Unit [character]" Index="" )"
+                     R"(PortOperation="None" SwapAll="N" Swap16="N" Position="0x10")"),
+         true, "row 1: position \"0x10\" is not a plain decimal number; the image takes 16",
+         "These rules reach the device other than as written:\nrow 1: position \"0x10\""},
         {"unknown sentence", rs232.c_str(),
          R"(Enable="Y" Serial_Channel="RS232" Sentence="XYZ" DataField="x" Position="0")", false,
          "row 1: \"XYZ\" is not a supported sentence; the rule will not reach the device", ""},

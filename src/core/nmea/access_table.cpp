@@ -186,9 +186,11 @@ std::string Access_Table::Save_Question(const UI_Texts_Table& texts,
     }
     if (!below.empty())
         question += Format_Texts(Format_Numbers(texts[1583], {saved + 1}), {below}) + "\n";
-    const std::vector<Left_Out_Rule> left_out = Compile_Bank(pargen, Rules_To_Save()).left_out;
-    if (!left_out.empty())
-        question += texts[1581] + "\n" + Left_Out_Lines(texts, left_out);
+    const Bank_Result bank = Compile_Bank(pargen, Rules_To_Save());
+    if (!bank.left_out.empty())
+        question += texts[1581] + "\n" + Left_Out_Lines(texts, bank.left_out);
+    if (const std::string noticed = Notice_Lines(texts, bank.rules); !noticed.empty())
+        question += texts[1596] + "\n" + noticed;
     return question.empty() ? question : question + "\n" + texts[1584];
 }
 
