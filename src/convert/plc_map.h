@@ -44,7 +44,7 @@ struct Register_Line {
     bool Has_Registers() const { return length > 0; }
     int First_Register() const { return position / 2; }
     int Last_Register() const { return (position + length - 1) / 2; }
-    bool Odd_Start() const { return position % 2 != 0; }
+    bool Odd_Start() const { return Has_Registers() && position % 2 != 0; }
     bool Is_Number() const;
     // The byte order a master sees, A the most significant byte (first four).
     std::string Byte_Order() const;

@@ -159,6 +159,9 @@ TEST_F(Rules_Csv, HostileFilesAreRefusedWithTheirLine) {
             utf16 += big ? std::string{hi, lo} : std::string{lo, hi};
         }
         EXPECT_EQ(Import_Rules_Csv(ws, utf16, texts), "") << big;
+        // As a converter writes it: the UTF-8 mark converted too.
+        const std::string mark = big ? std::string("\xFE\xFF") : std::string("\xFF\xFE");
+        EXPECT_EQ(Import_Rules_Csv(ws, utf16.substr(0, 2) + mark + utf16.substr(2), texts), "");
         EXPECT_EQ(Text_Or(Read_Access_File(ws.File_NMEA_Access).at(0).Mnemonic, "?"),
                   "Temp \xC2\xB0"
                   "C");

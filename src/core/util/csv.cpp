@@ -49,8 +49,11 @@ bool To_Utf8(std::string_view bytes, std::string& text, Csv_Records& result) {
         }
         text = Utf16_To_Utf8(bytes, big_endian);
     } else {
-        text = bytes.starts_with(Utf8_Bom) ? bytes.substr(Utf8_Bom.size()) : bytes;
+        text = bytes;
     }
+    // A mark converted along with the text is no part of it either.
+    if (text.starts_with(Utf8_Bom))
+        text.erase(0, Utf8_Bom.size());
     int line = 1;
     std::size_t line_start = 0;
     for (std::size_t pos = 0; pos < text.size();) {
