@@ -2,6 +2,7 @@
 
 #include "image/bank.h"
 #include "nmea/catalogue.h"
+#include "nmea/simple_table.h"
 #include "util/ascii.h"
 #include "util/int_conv.h"
 
@@ -166,6 +167,17 @@ Window_View Window_Of(const Access_Rule& rule, int window_mask) {
     view.swap_all = Mark_Set(rule.SwapAll);
     view.swap16 = Mark_Set(rule.Swap16);
     view.position = Text_Or(rule.Position, "");
+    view.mnemonic = Text_Or(rule.Mnemonic, "");
+    return view;
+}
+
+Simple_View Simple_Window_Of(const Access_Rule& rule) {
+    Simple_View view;
+    view.enable = Text_Or(rule.Enable, "Y");
+    view.sentence = std::string(Trim(Text_Or(rule.Sentence, "")));
+    if (Simple_Index_Editable(Upper_Case(view.sentence)))
+        view.index = std::string(Trim(Text_Or(rule.Index, "")));
+    view.channel = Get_Serial_Channel(Text_Or(rule.Serial_Channel, ""));
     view.mnemonic = Text_Or(rule.Mnemonic, "");
     return view;
 }

@@ -93,6 +93,13 @@ struct Rule_Meaning {
 // The row as the access window shows it with this channel mask of the window.
 Window_View Window_Of(const Access_Rule& rule, int window_mask);
 
+// The row as the simple window shows it: a whole sentence per rule.
+struct Simple_View {
+    std::string enable, sentence, index, channel, mnemonic;
+    bool operator==(const Simple_View&) const = default;
+};
+Simple_View Simple_Window_Of(const Access_Rule& rule);
+
 // Reads every row once, in file order; the image's slots go to the first 128
 // rules it takes.
 std::vector<Rule_Meaning> Interpret_Rules(const ParGen_File& pargen,

@@ -1,5 +1,6 @@
 #include "nmea/simple_table.h"
 
+#include "image/rule_meaning.h"
 #include "nmea/access_file.h"
 #include "nmea/catalogue.h"
 #include "util/ascii.h"
@@ -86,15 +87,12 @@ void Simple_Access_Table::Load_Document(const Xml_File& file, int mask) {
     Reset();
     file_rules_ = static_cast<int>(rules.size());
     for (int r = 1; r <= Access_Row_Count && r <= file_rules_; ++r) {
-        const Access_Rule& rule = rules[static_cast<std::size_t>(r - 1)];
-        grid_.Set_Text(r, Sim_Col_Enable, Text_Or(rule.Enable, "Y"));
-        const std::string sentence(Trim(Text_Or(rule.Sentence, "")));
-        grid_.Set_Text(r, Sim_Col_Sentence, sentence);
-        if (Simple_Index_Editable(Upper_Case(sentence)))
-            grid_.Set_Text(r, Sim_Col_Index, std::string(Trim(Text_Or(rule.Index, ""))));
-        grid_.Set_Text(r, Sim_Col_Serial_Channel,
-                       Get_Serial_Channel(Text_Or(rule.Serial_Channel, "")));
-        grid_.Set_Text(r, Sim_Col_Mnemonic, Text_Or(rule.Mnemonic, ""));
+        const Simple_View v = Simple_Window_Of(rules[static_cast<std::size_t>(r - 1)]);
+        grid_.Set_Text(r, Sim_Col_Enable, v.enable);
+        grid_.Set_Text(r, Sim_Col_Sentence, v.sentence);
+        grid_.Set_Text(r, Sim_Col_Index, v.index);
+        grid_.Set_Text(r, Sim_Col_Serial_Channel, v.channel);
+        grid_.Set_Text(r, Sim_Col_Mnemonic, v.mnemonic);
     }
     Enable_Index_Cell();
 }
