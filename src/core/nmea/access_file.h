@@ -23,9 +23,9 @@ inline constexpr std::string_view Access_Version = "1.117";
 inline constexpr std::string_view Access_Version_Old = "1.007";
 
 // One row element of the access file: each attribute's text as it stands,
-// nullopt when the row has no such attribute. Every reader of the file (both
-// windows, the objects map, the checks and the image compiler) takes these
-// rows and applies its own rules to them.
+// nullopt when the row has no such attribute. What a row means to the windows,
+// the checks and the image is read once, by Interpret_Rules
+// (image/rule_meaning.h); the raw texts stay for writing the row back.
 struct Access_Rule {
     std::optional<std::string> Enable, Serial_Channel, Sentence, Index, DataField, PortOperation,
         SwapAll, Swap16, Position, Mnemonic;
