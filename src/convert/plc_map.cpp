@@ -1,7 +1,6 @@
 #include "convert/plc_map.h"
 
 #include "comm/pargen.h"
-#include "convert/rule_converter.h"
 #include "nmea/access_file.h"
 #include "nmea/catalogue.h"
 #include "util/ascii.h"
@@ -37,21 +36,24 @@ std::vector<Register_Line> Build_Register_Map(const Workspace& ws) {
 
 std::vector<Register_Line> Build_Register_Map(const ParGen_File& pargen,
                                               const std::vector<Access_Rule>& rules) {
-    const Bank_Result bank = Compile_Bank(pargen, rules);
-    const Converter converter(bank.image);
     std::vector<Register_Line> lines;
-    for (const Rule& r : converter.Rules()) {
+    for (const Rule_Meaning& m : Interpret_Rules(pargen, rules)) {
+        if (!m.In_Image())
+            continue;
+        const TFieldSentence& field = *Sentence_Field(m.slot.sentence, m.slot.field);
         Register_Line line;
-        line.row = bank.slot_rows[static_cast<std::size_t>(r.slot)];
-        line.channel = std::string(Serial_Channel_Names[static_cast<std::size_t>(r.channel)]);
-        line.sentence = r.sentence_id;
-        line.field = r.field_text;
-        line.instance = r.instance;
-        line.post_op = r.post_op;
-        line.position = r.position;
-        line.format = r.format;
-        line.swaps = r.swaps;
-        line.mnemonic = Text_Or(rules[static_cast<std::size_t>(line.row - 1)].Mnemonic, "");
+        line.row = m.row;
+        line.channel = std::string(Serial_Channel_Names[static_cast<std::size_t>(m.slot.channel)]);
+        line.sentence = NMEA0183_Sentences[static_cast<std::size_t>(m.slot.sentence - 1)].Sentence;
+        line.field = field.Field;
+        line.instance = m.slot.instance;
+        line.post_op = m.slot.post_op;
+        line.position = m.slot.position;
+        line.format = Format_Of(field.Field, field.Dimension);
+        line.length = m.filled;
+        line.swaps = static_cast<std::uint8_t>(m.slot.swaps);
+        line.mnemonic = Text_Or(m.raw.Mnemonic, "");
+        line.rule = m;
         lines.push_back(std::move(line));
     }
     std::stable_sort(
@@ -59,9 +61,11 @@ std::vector<Register_Line> Build_Register_Map(const ParGen_File& pargen,
         [](const Register_Line& a, const Register_Line& b) { return a.position < b.position; });
     for (Register_Line& a : lines) {
         for (const Register_Line& b : lines) {
-            if (&a != &b && a.First_Register() <= b.Last_Register() &&
-                b.First_Register() <= a.Last_Register())
-                a.shares_with.push_back({b.row, std::max(a.First_Register(), b.First_Register())});
+            if (&a == &b || !a.Has_Registers() || !b.Has_Registers())
+                continue;
+            const int last = std::min(a.Last_Register(), b.Last_Register());
+            for (int reg = std::max(a.First_Register(), b.First_Register()); reg <= last; ++reg)
+                a.shares_with.push_back({b.row, reg});
         }
     }
     return lines;

@@ -3,6 +3,7 @@
 #include "app/workspace.h"
 #include "comm/pargen.h"
 #include "convert/value_encoding.h"
+#include "image/rule_meaning.h"
 #include "nmea/access_file.h"
 #include "text/ui_texts.h"
 
@@ -25,18 +26,25 @@ struct Register_Line {
     int post_op = 0; // code 0..8
     int position = 0;
     Field_Format format{};
+    // The bytes the device fills: format.size unless the array's end cuts the
+    // value; 0 for a position beyond it.
+    int length = 0;
     std::uint8_t swaps = 0;
     std::string mnemonic;
-    // Another rule's value in one of the same registers: its row and the register.
+    // Another rule's value in one of the same registers: its row and the
+    // register, one entry for each register they share.
     struct Shared {
         int row;
         int reg;
     };
     std::vector<Shared> shares_with;
+    // The rule as read, for the notes on how the image holds it.
+    Rule_Meaning rule;
 
+    bool Has_Registers() const { return length > 0; }
     int First_Register() const { return position / 2; }
-    int Last_Register() const { return (position + format.size - 1) / 2; }
-    bool Odd_Start() const { return position % 2 != 0; }
+    int Last_Register() const { return (position + length - 1) / 2; }
+    bool Odd_Start() const { return Has_Registers() && position % 2 != 0; }
     bool Is_Number() const;
     // The byte order a master sees, A the most significant byte (first four).
     std::string Byte_Order() const;
@@ -45,7 +53,8 @@ struct Register_Line {
 };
 
 // The lines of the image compiled from the settings and rules, each with its
-// row among the rules (from 1).
+// row among the rules (from 1); a rule the device does not fill at all is a
+// line without registers.
 std::vector<Register_Line> Build_Register_Map(const ParGen_File& pargen,
                                               const std::vector<Access_Rule>& rules);
 // The same from the configuration's saved files. Throws File_Error for a file

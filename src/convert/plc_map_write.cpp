@@ -1,6 +1,7 @@
 // The register map as CSV for spreadsheets, JSON for scripts, Markdown and
 // HTML for people.
 #include "convert/plc_map.h"
+#include "image/left_out.h"
 #include "nmea/catalogue.h"
 #include "util/csv.h"
 #include "util/json.h"
@@ -67,6 +68,10 @@ std::string Notes(const UI_Texts_Table& texts, const Register_Line& line) {
         add(texts[Text_Odd]);
     for (const Register_Line::Shared& s : line.shares_with)
         add(Format_Numbers(texts[Text_Shares], {s.reg, s.row}));
+    for (const Rule_Notice& n : line.rule.notices) {
+        if (n.note != Rule_Note::Window_Loses)
+            add(Notice_Text(texts, line.rule, n));
+    }
     return notes;
 }
 
@@ -79,9 +84,10 @@ std::array<std::string, Header_Count> Cells(const UI_Texts_Table& texts, const R
             std::to_string(l.instance),
             std::string(Post_Operations[static_cast<std::size_t>(l.post_op)]),
             std::to_string(l.position),
-            std::to_string(l.format.size),
-            Range(l.First_Register(), l.Last_Register()),
-            Range(40001 + l.First_Register(), 40001 + l.Last_Register()),
+            std::to_string(l.length),
+            l.Has_Registers() ? Range(l.First_Register(), l.Last_Register()) : std::string(),
+            l.Has_Registers() ? Range(40001 + l.First_Register(), 40001 + l.Last_Register())
+                              : std::string(),
             Type_Text(texts, l.format),
             l.Byte_Order(),
             l.Is_Number() ? Number_Text(l.Scale()) : std::string(),
@@ -102,25 +108,29 @@ std::string Csv(const std::vector<Register_Line>& lines, const UI_Texts_Table& t
     return out;
 }
 
-std::string Json(const std::vector<Register_Line>& lines, const std::string& configuration) {
+std::string Json(const std::vector<Register_Line>& lines, const UI_Texts_Table& texts,
+                 const std::string& configuration) {
     std::string out = "{\"configuration\":" + Json_String(configuration) + ",\"registers\":[";
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Register_Line& l = lines[i];
-        out += std::string(i ? ",\n" : "\n") + "{\"row\":" + std::to_string(l.row) +
-               ",\"channel\":" + Json_String(l.channel) +
-               ",\"sentence\":" + Json_String(l.sentence) + ",\"field\":" + Json_String(l.field) +
-               ",\"index\":" + std::to_string(l.instance) + ",\"post_operation\":" +
-               Json_String(Post_Operations[static_cast<std::size_t>(l.post_op)]) +
-               ",\"byte\":" + std::to_string(l.position) +
-               ",\"length\":" + std::to_string(l.format.size) +
-               ",\"register\":" + std::to_string(l.First_Register()) +
-               ",\"registers\":" + std::to_string(l.Last_Register() - l.First_Register() + 1) +
-               ",\"reference\":" + std::to_string(40001 + l.First_Register()) +
-               ",\"type\":" + Json_String(Type_Id(l.format)) +
-               ",\"byte_order\":" + Json_String(l.Byte_Order()) +
-               ",\"scale\":" + (l.Is_Number() ? Number_Text(l.Scale()) : "null") +
-               ",\"mnemonic\":" + Json_String(l.mnemonic) +
-               ",\"odd_start\":" + (l.Odd_Start() ? "true" : "false") + ",\"shares_with\":[";
+        out +=
+            std::string(i ? ",\n" : "\n") + "{\"row\":" + std::to_string(l.row) +
+            ",\"channel\":" + Json_String(l.channel) + ",\"sentence\":" + Json_String(l.sentence) +
+            ",\"field\":" + Json_String(l.field) + ",\"index\":" + std::to_string(l.instance) +
+            ",\"post_operation\":" +
+            Json_String(Post_Operations[static_cast<std::size_t>(l.post_op)]) +
+            ",\"byte\":" + std::to_string(l.position) + ",\"length\":" + std::to_string(l.length) +
+            ",\"register\":" + (l.Has_Registers() ? std::to_string(l.First_Register()) : "null") +
+            ",\"registers\":" +
+            std::to_string(l.Has_Registers() ? l.Last_Register() - l.First_Register() + 1 : 0) +
+            ",\"reference\":" +
+            (l.Has_Registers() ? std::to_string(40001 + l.First_Register()) : "null") +
+            ",\"type\":" + Json_String(Type_Id(l.format)) +
+            ",\"byte_order\":" + Json_String(l.Byte_Order()) +
+            ",\"scale\":" + (l.Is_Number() ? Number_Text(l.Scale()) : "null") +
+            ",\"mnemonic\":" + Json_String(l.mnemonic) +
+            ",\"odd_start\":" + (l.Odd_Start() ? "true" : "false") +
+            ",\"notes\":" + Json_String(Notes(texts, l)) + ",\"shares_with\":[";
         for (std::size_t k = 0; k < l.shares_with.size(); ++k)
             out += std::string(k ? "," : "") + "{\"row\":" + std::to_string(l.shares_with[k].row) +
                    ",\"register\":" + std::to_string(l.shares_with[k].reg) + "}";
@@ -140,8 +150,12 @@ std::string Escaped(const std::string& text, bool html) {
             out += "&gt;";
         else if (html && c == '"')
             out += "&quot;";
-        else if (!html && (c == '|' || c == '\\' || c == '*' || c == '_'))
+        else if (!html && std::string_view("|\\*_`<>").find(c) != std::string_view::npos)
             out += std::string("\\") + c;
+        else if (!html && c == '\n')
+            out += "<br>"; // a line break would end the table's row
+        else if (!html && c == '\r')
+            continue;
         else
             out += c;
     }
@@ -204,7 +218,7 @@ std::string Write_Register_Map(const std::vector<Register_Line>& lines, Map_Form
     case Map_Format::Csv:
         return Csv(lines, texts);
     case Map_Format::Json:
-        return Json(lines, configuration);
+        return Json(lines, texts, configuration);
     case Map_Format::Markdown:
         return Markdown(lines, texts, configuration);
     case Map_Format::Html:

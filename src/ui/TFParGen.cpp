@@ -4,6 +4,7 @@
 #include "ui/dialog_service.h"
 #include "ui/grid/octet_keys.h"
 #include "ui/grid/table_window.h"
+#include "ui/mark_colour.h"
 #include "ui/typing_limit.h"
 
 #include <QCheckBox>
@@ -214,6 +215,12 @@ TFParGen::TFParGen(App_Context& ctx, QWidget* parent)
           "CB_EthConn_En_DHCP_Cable", "CB_EthConn_En_DHCP_WiFi"})
         if (Par_Row_Widgets* w = Find_Row(box))
             connect(w->box, &QCheckBox::toggled, this, &TFParGen::Move_GroupBoxs);
+    for (const char* box : {"CB_RS232_Enable", "CB_RS485_1_Enable", "CB_RS485_2_Enable"})
+        if (Par_Row_Widgets* w = Find_Row(box))
+            connect(w->box, &QCheckBox::toggled, this, &TFParGen::Mark_Unsaved_Lines);
+    for (const char* list : {"CB_RS232_Baud", "CB_RS485_1_Baud", "CB_RS485_2_Baud"})
+        if (Par_Row_Widgets* w = Find_Row(list))
+            connect(w->list, &QComboBox::currentIndexChanged, this, &TFParGen::Mark_Unsaved_Lines);
     if (Par_Row_Widgets* w = Find_Row("CB_ModbusSlave_Serial"))
         connect(w->list, &QComboBox::currentIndexChanged, this, [this] {
             Order_TAB_Panels();
@@ -411,15 +418,57 @@ void TFParGen::Set_Lang() {
                 w.octets[o]->setToolTip(Ctx.Text(first_octet_hint + static_cast<int>(o)));
         }
     }
+    Mark_Unsaved_Lines();
+}
+
+void TFParGen::Mark_Unsaved_Lines() {
+    static constexpr std::array<std::array<const char*, 2>, 3> Rows = {
+        {{"CB_RS232_Enable", "CB_RS232_Baud"},
+         {"CB_RS485_1_Enable", "CB_RS485_1_Baud"},
+         {"CB_RS485_2_Enable", "CB_RS485_2_Baud"}}};
+    const Mark_Colours colours = Warning_Mark(palette());
+    // The image reads the saved keys, not the controls: say so until OK saves them.
+    const auto mark = [&](QWidget* input, bool on, const std::string& why) {
+        QPalette look = palette();
+        if (on) {
+            look.setColor(QPalette::Window, colours.background);
+            look.setColor(QPalette::WindowText, colours.text);
+            look.setColor(QPalette::Button, colours.background);
+            look.setColor(QPalette::ButtonText, colours.text);
+        }
+        input->setAutoFillBackground(on);
+        input->setPalette(look);
+        const QString hint = input->toolTip().section(QLatin1Char('\n'), 0, 0);
+        input->setToolTip(on ? hint + QLatin1Char('\n') + To_Q(why) : hint);
+        input->setAccessibleDescription(on ? To_Q(why) : QString());
+    };
+    for (std::size_t ch = 0; ch < Rows.size(); ++ch) {
+        Par_Row_Widgets* box = Find_Row(Rows[ch][0]);
+        Par_Row_Widgets* baud = Find_Row(Rows[ch][1]);
+        if (box == nullptr || baud == nullptr)
+            continue;
+        mark(box->box, unsaved_[ch].off && box->box->isChecked(), Ctx.texts[1586]);
+        const auto shown = static_cast<std::size_t>(baud->list->currentIndex());
+        const bool other_baud =
+            unsaved_[ch].baud && shown == static_cast<std::size_t>(loaded_baud_[ch]);
+        mark(baud->list, other_baud,
+             other_baud ? Format_Texts(Ctx.texts[1597], {std::to_string(*unsaved_[ch].baud)})
+                        : std::string());
+    }
 }
 
 void TFParGen::Form_Show() {
     if (CPG->widget() == nullptr)
         CPG->setWidget(group_);
     Load_On_Show(*this, Ctx, [this] {
-        loaded_ = Load_ParGen(Ctx.ws.File_ParGen);
+        const ParGen_File file = Read_ParGen(Ctx.ws.File_ParGen);
+        loaded_ = file.Settings;
+        unsaved_ = Unsaved_Lines(file);
+        loaded_baud_ = {file.Settings.RS232.Baud, file.Settings.RS485_1.Baud,
+                        file.Settings.RS485_2.Baud};
         Show_Settings(loaded_);
     });
+    Mark_Unsaved_Lines();
     Move_GroupBoxs();
 }
 

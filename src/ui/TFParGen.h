@@ -81,6 +81,9 @@ private:
     void Bind_Octet_Keys();
     void Btn_OKClick();
     void Show_Settings(const TParGen_Settings& s);
+    // Marks the serial line controls that show what the image does not hold
+    // until OK: a line ticked whose key was never saved, a baud rate off the list.
+    void Mark_Unsaved_Lines();
     TParGen_Settings Entered_Settings() const;
 
     Par_Variant variant_;
@@ -91,6 +94,8 @@ private:
     QPushButton* Btn_OK;
     QPushButton* Btn_Cancel;
     TParGen_Settings loaded_; // groups the variant does not show pass through unchanged
+    std::array<Unsaved_Line, 3> unsaved_{};
+    std::array<int, 3> loaded_baud_{}; // the list entries shown on loading
 };
 
 } // namespace vantorel::ui

@@ -37,8 +37,9 @@ TEST_F(Check_Cli, First_Error_Of_Each_File_In_The_Windows_Words) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out,
               "ParGen.xml: Error Modbus TCP Slave!! SubNet Mask 2 must be between 0 and 255\n"
-              "NMEA_0183_Set_Access.xml: row 1: serial channel RS232 is not enabled in Set "
-              "Communication; the rule will not reach the device\n"
+              "NMEA_0183_Set_Access.xml: row 1: serial channel RS232 was never saved in Set "
+              "Communication, which shows it ticked: the device gets this line off until you "
+              "press OK there; the rule will not reach the device\n"
               "NMEA_0183_Set_Access.xml: Error row 1!! Data Field Must be Selected\n");
     EXPECT_THAT(r.err, HasSubstr("Ship1"));
 }

@@ -21,8 +21,13 @@ TEST(Cli_Diff, ExitZeroWhenEqualOneWhenDifferentTwoWhenNotComparable) {
     home.Write("copy/ParGen.xml", "<ParGen><RS232_ENABLE>0</RS232_ENABLE></ParGen>");
     const test::Cli_Result differ = Run_Cli(home.path(), {"diff", "Ship1", folder});
     EXPECT_EQ(differ.status, 1);
-    EXPECT_EQ(differ.out, "ParGen.xml: RS232_ENABLE \"1\" -> \"0\"\n");
-    EXPECT_EQ(differ.err, "vantorel-cli: 1 difference\n");
+    // The key, and what it changes in the image: a line that is off keeps the
+    // device's defaults.
+    EXPECT_EQ(differ.out, "ParGen.xml: RS232_ENABLE \"1\" -> \"0\"\n"
+                          "bank.bin: rs232_baud 4800 -> 9600\n"
+                          "bank.bin: rs232_stop_bits 1 -> 0\n"
+                          "bank.bin: channel_mask 1 -> 0\n");
+    EXPECT_EQ(differ.err, "vantorel-cli: 4 differences\n");
 
     EXPECT_EQ(Run_Cli(home.path(), {"diff", "Ship1", "Nope"}).status, 2);
     home.Write("copy/ParGen.xml", "<ParGen");

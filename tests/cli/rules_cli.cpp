@@ -31,8 +31,10 @@ TEST(Cli_Rules, RoundTripAndARuleLeftOutOnlyWhenAsked) {
     const test::Cli_Result refused = Run_Cli(home.path(), {"rules", "import", "Ship1", csv});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.err, "vantorel-cli: " + csv +
-                               ": Line 3: row 2: serial channel RS485 2 is not enabled in Set "
-                               "Communication; the rule will not reach the device\n");
+                               ": Line 3: row 2: serial channel RS485 2 was never saved in Set "
+                               "Communication, which shows it ticked: the device gets this line "
+                               "off until you press OK there; the rule will not reach the "
+                               "device\n");
     EXPECT_EQ(test::Read_All(home / "PROJECTS/Ship1/NMEA_0183_Set_Access.xml"), access);
 
     const test::Cli_Result anyway =

@@ -56,7 +56,11 @@ TEST(Config_Diff, SettingsKeyByKeyAndRulesByPositionAndSentence) {
     };
     const std::vector<Case> cases = {
         {"equal", p1, gga + mtw, gga + mtw, {}},
-        {"a rule moved to another row is the same rule", p1, gga + mtw, mtw + gga, {}},
+        {"a rule moved to another row is the same rule, in another place of the table",
+         p1,
+         gga + mtw,
+         mtw + gga,
+         {"rules in another row order"}},
         {"settings changed as the configurator reads them; a password is not shown",
          "<ParGen><RS485_2_ENABLE> 1</RS485_2_ENABLE><RS232_BAUDRATE>9600</RS232_BAUDRATE>"
          "<Modbus_TCP_Slave_Port>503</Modbus_TCP_Slave_Port>"
@@ -66,7 +70,11 @@ TEST(Config_Diff, SettingsKeyByKeyAndRulesByPositionAndSentence) {
          {"ParGen.xml: RS232_BAUDRATE \"4800\" -> \"9600\"",
           "ParGen.xml: RS485_2_ENABLE \"1\" -> \"0\"",
           "ParGen.xml: Modbus_TCP_Slave_Port \"502\" -> \"503\"",
-          "ParGen.xml: MQTT_Password changed"}},
+          "ParGen.xml: MQTT_Password changed",
+          // " 1" is not "1": the image has RS485 2 off
+          "bank.bin: modbus_tcp_port 502 -> 503", "bank.bin: modbus_tcp_port_copy 502 -> 503",
+          "bank.bin: rs485_2_baud 4800 -> 0", "bank.bin: rs485_2_stop_bits 1 -> 0",
+          "bank.bin: channel_mask 4 -> 0"}},
         {"rule added before the others",
          p1,
          gga,
@@ -110,13 +118,13 @@ TEST(Config_Diff, OtherFilesAsAWholeAndABrokenFileIsAnError) {
     t.dir.Write("B/EtherCAT_Slave.xml", "<y/>");
     EXPECT_EQ(Diff_Configurations(t.a, t.b),
               (Lines{"MQTT_Set_Topic.xml added", "EtherCAT_Slave.xml differs"}));
-    // A sibling build's group in one only: every key of it, no password in the clear.
+    // A sibling build's group in one only: the keys that mean something else,
+    // no password in the clear.
     t.dir.Write("A/ParGen.xml", "<ParGen><MQTT_Password>hunter2</MQTT_Password></ParGen>");
     const Lines lines = Diff_Configurations(t.a, t.b);
     EXPECT_EQ(lines.front(), "ParGen.xml removed");
-    EXPECT_NE(
-        std::find(lines.begin(), lines.end(), "ParGen.xml: MQTT_Password removed (was (secret))"),
-        lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "ParGen.xml: MQTT_Password changed"),
+              lines.end());
     for (const std::string& line : lines)
         EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
     t.dir.Write("B/ParGen.xml", "<ParGen");

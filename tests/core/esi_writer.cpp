@@ -297,9 +297,10 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"Bool"}, {"Int8", "Y", "1"}, {"Bool"}},
                      {"1", "7", "8", "1", "7"},
                      "100C"},
-        Padding_Case{"disabled_and_unset_rows_left_out",
+        // The variables window shows a row enabled unless it is "N".
+        Padding_Case{"disabled_rows_left_out_unset_ones_kept",
                      {{"Bool"}, {"Int32", "N", "4"}, {"Bool", ""}, {"Bool"}},
-                     {"1", "1", "6"},
+                     {"1", "1", "1", "5"},
                      "1004"},
         Padding_Case{"four_byte_input", {{"Float32", "Y", "4"}}, {"32"}, "100C"},
         Padding_Case{

@@ -136,8 +136,8 @@ TEST_F(AccessTableFile, EveryAttributeTakesItsDefaultOrItsValue) {
     EXPECT_TRUE(Checked(3, Col_Enable)); // only "N" disables
     EXPECT_TRUE(Checked(2, Col_SwapAll));
     EXPECT_TRUE(Checked(2, Col_Swap16));
-    EXPECT_FALSE(Checked(3, Col_SwapAll)); // only "Y" enables
-    EXPECT_FALSE(Checked(3, Col_Swap16));
+    EXPECT_TRUE(Checked(3, Col_SwapAll)); // "y" swaps in the image, so it shows ticked
+    EXPECT_FALSE(Checked(3, Col_Swap16)); // "1" does not
     EXPECT_TRUE(table.Grid().Cell(2, Col_Index).Read_Only);
     EXPECT_FALSE(table.Grid().Cell(6, Col_Index).Read_Only);
 }

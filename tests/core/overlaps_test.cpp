@@ -45,28 +45,32 @@ TEST(Overlaps, BytesSharedByEnabledRulesOnly) {
                   Row("8") + Row("1999") + Row("x") + Row("7", "no such field") +
                   Row("9", hours, "") + "<row Sentence=\"\"/>" + Row("20"));
     const std::vector<Byte_Span> spans = Rule_Spans(t.Rules());
-    // Rows 5 (disabled), 8 (no position), 9 (no field), 10 (not "Y", so not in
-    // the image) and 11 (no sentence) do not count; the image takes row 12.
-    EXPECT_EQ(Rows(spans), (std::vector<int>{1, 2, 3, 4, 6, 7, 12}));
+    // Rows 5 (disabled), 9 (no field), 10 (not "Y", so not in the image) and
+    // 11 (no sentence) do not count; row 8's position is no number, so the
+    // image puts it at 0; the image takes row 12.
+    EXPECT_EQ(Rows(spans), (std::vector<int>{1, 2, 3, 4, 6, 7, 8, 12}));
     // The window saves up to the first empty sentence and marks row 10 "Y".
-    EXPECT_EQ(Rows(Rule_Spans(t.Window_Rules())), (std::vector<int>{1, 2, 3, 4, 6, 7, 10}));
+    EXPECT_EQ(Rows(Rule_Spans(t.Window_Rules())), (std::vector<int>{1, 2, 3, 4, 6, 7, 8, 10}));
     EXPECT_EQ(spans[5].last, 1999); // cut at the end of the array
+    EXPECT_EQ(spans[6].first, 0);
 
     const std::vector<Overlap> overlaps = Find_Overlaps(spans);
-    ASSERT_EQ(overlaps.size(), 3u);
+    ASSERT_EQ(overlaps.size(), 5u);
     UI_Texts_Table texts;
     texts.Load_Default_Texts();
     EXPECT_EQ(Overlap_Text(texts, overlaps[0]),
               "Warning! Row 1 (bytes 0-3) overlaps row 2 (bytes 2-5)");
-    EXPECT_EQ(Overlap_Text(texts, overlaps[1]),
-              "Warning! Row 2 (bytes 2-5) overlaps row 3 (bytes 4-7)");
     EXPECT_EQ(Overlap_Text(texts, overlaps[2]),
+              "Warning! Row 2 (bytes 2-5) overlaps row 3 (bytes 4-7)");
+    EXPECT_EQ(Overlap_Text(texts, overlaps[1]),
+              "Warning! Row 1 (bytes 0-3) overlaps row 8 (bytes 0-3)");
+    EXPECT_EQ(Overlap_Text(texts, overlaps[4]),
               "Warning! Row 3 (bytes 4-7) overlaps row 4 (bytes 6-6)");
     EXPECT_EQ(Bytes_Occupied(spans), 12 + 1 + 4);
     // check names those among the rules that reach the image.
     EXPECT_TRUE(Check_Access_File(t.ws, texts).overlaps.empty()); // no channel without ParGen.xml
     t.dir.Write("ParGen.xml", "<Par_Gen><RS232_ENABLE>1</RS232_ENABLE></Par_Gen>");
-    EXPECT_EQ(Check_Access_File(t.ws, texts).overlaps.size(), 3u);
+    EXPECT_EQ(Check_Access_File(t.ws, texts).overlaps.size(), 5u);
 }
 
 TEST(Overlaps, PositionsReadAsTheImageReadsThem) {

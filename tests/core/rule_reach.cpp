@@ -68,6 +68,12 @@ TEST(RuleReach, EveryRuleLeftOutIsNamedByCheckCompileAndWindow) {
          "row 1: the Enable mark is \"\", not \"Y\"; the rule will not reach the device", ""},
         {"channel key missing", "<RS232_ENABLE>1</RS232_ENABLE><RS485_1_ENABLE>1</RS485_1_ENABLE>",
          std::string(R"(Enable="Y" Serial_Channel="RS485 2" )") + Rest, false,
+         "row 1: serial channel RS485 2 was never saved in Set Communication, which shows it "
+         "ticked: the device gets this line off until you press OK there; the rule will not "
+         "reach the device",
+         "row 1: serial channel RS485 2 was never saved"},
+        {"channel key off", "<RS232_ENABLE>1</RS232_ENABLE><RS485_2_ENABLE>yes</RS485_2_ENABLE>",
+         std::string(R"(Enable="Y" Serial_Channel="RS485 2" )") + Rest, false,
          "row 1: serial channel RS485 2 is not enabled in Set Communication; the rule will not "
          "reach the device",
          "row 1: serial channel RS485 2 is not enabled"},
@@ -81,6 +87,12 @@ TEST(RuleReach, EveryRuleLeftOutIsNamedByCheckCompileAndWindow) {
          "row 1: the access window shows \"rs232\" as an empty cell; saving the table there leaves "
          "the rule out of the image",
          "row 1: no serial channel"},
+        {"hexadecimal position", rs232.c_str(),
+         std::string(R"(Enable="Y" Serial_Channel="RS232" Sentence="MTW" )"
+                     R"(DataField="Water temperature, Unit [character]" Index="" )"
+                     R"(PortOperation="None" SwapAll="N" Swap16="N" Position="0x10")"),
+         true, "row 1: position \"0x10\" is not a plain decimal number; the image takes 16",
+         "These rules reach the device other than as written:\nrow 1: position \"0x10\""},
         {"unknown sentence", rs232.c_str(),
          R"(Enable="Y" Serial_Channel="RS232" Sentence="XYZ" DataField="x" Position="0")", false,
          "row 1: \"XYZ\" is not a supported sentence; the rule will not reach the device", ""},

@@ -1,9 +1,14 @@
 // The access window with the files integrators write by hand: it never loses
 // or locks a rule without saying so, and every showing starts at row 1.
+#include "image/bank.h"
+#include "image/left_out.h"
 #include "ui/TFNMEA_0183_Set_Access2.h"
+#include "ui/TFParGen.h"
 #include "ui/grid/grid_view.h"
 #include "ui_test_app.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -109,6 +114,89 @@ private slots:
         Click(w, "Btn_OK");
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QVERIFY(Saved().find("Serial_Channel=\"\"") != std::string::npos);
+    }
+
+    // A swap mark written by hand in lower case swaps in the image: the window
+    // ticks it, and OK keeps the swap.
+    void a_lower_case_swap_mark_is_shown_and_saved_as_the_image_takes_it() {
+        app->home.Write("PROJECTS/Ship1/ParGen.xml",
+                        "<Par_Gen><RS232_ENABLE>1</RS232_ENABLE></Par_Gen>");
+        std::string row = Rule_Row("MTW", 0);
+        row.replace(row.find("SwapAll=\"N\""), 11, "SwapAll=\"y\"");
+        Write_Access(Access_File({row}));
+        const bank::Image before = Compile_Bank(app->ws).image;
+        TFNMEA_0183_Set_Access2 w(app->ctx);
+        w.show();
+        QVERIFY(w.Table().Grid().Checked(1, Col_SwapAll));
+        Click(w, "Btn_OK");
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QVERIFY(Saved().find("SwapAll=\"Y\"") != std::string::npos);
+        QVERIFY(Compile_Bank(app->ws).image == before);
+    }
+
+    // The shipped example saves no RS485 key: Set Communication shows the
+    // lines ticked and marks them unsaved, and the access window and the
+    // compiler give a rule on RS485 1 that same cause.
+    void an_unsaved_serial_line_is_named_alike_in_every_window() {
+        const std::filesystem::path example = VANTOREL_SOURCE_DIR "/examples/Ship1";
+        for (const char* name : {"ParGen.xml", "NMEA_0183_Set_Access.xml"})
+            app->home.Write(std::string("PROJECTS/Ship1/") + name, test::Read_All(example / name));
+        std::string rows = test::Read_All(app->ws.File_NMEA_Access);
+        rows.insert(rows.find("</NMEA_Listener>"),
+                    "<row Enable=\"Y\" Serial_Channel=\"RS485 / RS422\" Sentence=\"MTW\" "
+                    "Index=\"\" DataField=\"Water temperature, Unit [character]\" "
+                    "PortOperation=\"None\" SwapAll=\"N\" Swap16=\"N\" Position=\"200\" "
+                    "Mnemonic=\"\"/>");
+        Write_Access(rows);
+        const std::string cause =
+            "serial channel RS485 / RS422 was never saved in Set Communication, which shows it "
+            "ticked: the device gets this line off until you press OK there";
+
+        TFParGen settings(app->ctx);
+        settings.show();
+        for (const char* box : {"CB_RS485_1_Enable", "CB_RS485_2_Enable"}) {
+            const QCheckBox* b = settings.findChild<QCheckBox*>(box);
+            QVERIFY(b->isChecked());
+            QVERIFY(b->toolTip().endsWith(
+                "not saved yet: the device gets this line off until you press OK"));
+        }
+        QVERIFY(!settings.findChild<QCheckBox*>("CB_RS232_Enable")->toolTip().contains("saved"));
+
+        TFNMEA_0183_Set_Access2 w(app->ctx);
+        w.show();
+        app->dialogs.Script(Answer::No);
+        Click(w, "Btn_OK");
+        QVERIFY(app->dialogs.Texts(Box_Kind::Confirm).back().find("row 5: " + cause) !=
+                std::string::npos);
+        w.reject();
+
+        const Bank_Result bank = Compile_Bank(app->ws);
+        QCOMPARE(Left_Out_Lines(app->texts, bank.left_out),
+                 "row 5: " + cause + "; the rule will not reach the device\n");
+
+        // OK in Set Communication saves the keys, and the rule then reaches the image.
+        settings.findChild<QPushButton*>("Btn_OK")->click();
+        QCOMPARE(Compile_Bank(app->ws).accepted, 5);
+        TFParGen again(app->ctx);
+        again.show();
+        QVERIFY(!again.findChild<QCheckBox*>("CB_RS485_1_Enable")->toolTip().contains("saved"));
+    }
+
+    // A baud rate the list does not hold goes to the device as it stands; the
+    // list marks it until OK saves the one it shows.
+    void a_baud_rate_off_the_list_is_marked_in_set_communication() {
+        app->home.Write("PROJECTS/Ship1/ParGen.xml",
+                        "<Par_Gen><RS232_ENABLE>1</RS232_ENABLE>"
+                        "<RS232_BAUDRATE>9601</RS232_BAUDRATE></Par_Gen>");
+        TFParGen w(app->ctx);
+        w.show();
+        const QComboBox* baud = w.findChild<QComboBox*>("CB_RS232_Baud");
+        QCOMPARE(baud->currentText(), "4800");
+        QVERIFY(baud->toolTip().endsWith("the file holds the baud rate 9601, which the device "
+                                         "gets until you press OK; the list shows its default"));
+        QVERIFY(!w.findChild<QComboBox*>("CB_RS485_1_Baud")->toolTip().contains("9601"));
+        w.findChild<QComboBox*>("CB_RS232_Baud")->setCurrentIndex(3);
+        QVERIFY(!baud->toolTip().contains("9601"));
     }
 
     // Delete Row 1, Insert Row at row 1, OK: the empty row would end the table.

@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
-// Two configurations compared for a reviewer: the communication settings key
-// by key, and the rules matched by position and sentence rather than by row
-// number (added, removed, changed field by field).
+// Two configurations compared for a reviewer by what they mean: the
+// communication settings key by key (a missing key as the value it means), the
+// rules matched by position and sentence (added, removed, changed where the
+// access window shows a field otherwise), and the image fields that differ.
+// Two configurations are equal exactly when their images and what their
+// windows show are.
 namespace vantorel {
 
 // One line per difference, in file order; empty when the two are equal.

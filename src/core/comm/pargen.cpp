@@ -301,6 +301,20 @@ std::uint8_t Image_Channel_Mask(const ParGen_File& file) {
     return mask;
 }
 
+std::array<Unsaved_Line, 3> Unsaved_Lines(const ParGen_File& file) {
+    const std::array<const TSerial_Line*, 3> lines = {&file.Settings.RS232, &file.Settings.RS485_1,
+                                                      &file.Settings.RS485_2};
+    std::array<Unsaved_Line, 3> unsaved{};
+    for (std::size_t ch = 0; ch < unsaved.size(); ++ch) {
+        const TSerial_Line& line = *lines[ch];
+        unsaved[ch].off = line.Enable && !file.Enable_Text[ch];
+        if (std::to_string(file.Baud_Number[ch]) !=
+            Baud_Rate_Texts[static_cast<std::size_t>(line.Baud)])
+            unsaved[ch].baud = file.Baud_Number[ch];
+    }
+    return unsaved;
+}
+
 TParGen_Settings Load_ParGen(const std::filesystem::path& path) {
     return Read_ParGen(path).Settings;
 }

@@ -231,6 +231,18 @@ int Window_Channel_Mask(const ParGen_File& file);
 // The channels the image enables: those whose enable key is exactly "1".
 std::uint8_t Image_Channel_Mask(const ParGen_File& file);
 
+// Where Set Communication shows a serial line otherwise than the image holds
+// it until OK saves the window: a line shown ticked whose enable key was never
+// saved (the file or the key is missing), which the image has off; a baud
+// rate the list does not hold, which the list shows as its default while the
+// image takes the number.
+struct Unsaved_Line {
+    bool off = false;
+    std::optional<std::uint32_t> baud;
+    bool operator==(const Unsaved_Line&) const = default;
+};
+std::array<Unsaved_Line, 3> Unsaved_Lines(const ParGen_File& file);
+
 // Reads ParGen.xml. A missing file or key gives the defaults; a sibling group
 // with any key in the file is marked Kept. The EtherCAT
 // slave keys, which only the ESI generator uses, take that reader's defaults

@@ -2,9 +2,9 @@
 
 #include "comm/pargen.h"
 #include "ethercat/esi_identity.h"
+#include "ethercat/ethercat_file.h"
 #include "util/ascii.h"
 #include "util/int_conv.h"
-#include "util/xml.h"
 
 #include <algorithm>
 #include <array>
@@ -54,17 +54,20 @@ private:
     std::int64_t bytes_ = 0;
 };
 
-// The enabled rows of one table, in file order; returns their byte size.
-std::int64_t Read_Rules(pugi::xml_node section, std::vector<TEtherCAT_Rule>& rules) {
+// The enabled rows of one table as the variables window shows them, in
+// order; returns their byte size.
+std::int64_t Read_Rules(const Grid_Table& table, bool slave_to_master,
+                        std::vector<TEtherCAT_Rule>& rules) {
+    const Var_Columns& vc = Var_Layout(slave_to_master);
     Byte_Counter counter;
-    for (pugi::xml_node row : section.children()) {
-        if (row.type() != pugi::node_element ||
-            std::string_view(row.attribute("Enable").value()) != "Y")
+    const int used = Used_Var_Rows(table);
+    for (int r = 1; r <= used; ++r) {
+        if (!table.Checked(r, vc.Enable))
             continue;
-        const std::int32_t length = Str_To_Int_Def(row.attribute("Length").value(), 0);
+        const std::int32_t length = Str_To_Int_Def(table.Text(r, vc.Length), 0);
         TEtherCAT_Rule rule;
-        rule.DataType = ESI_Data_Type(row.attribute("Type").value(), length, rule.Length);
-        rule.Name = row.attribute("Name").value();
+        rule.DataType = ESI_Data_Type(table.Text(r, vc.Type), length, rule.Length);
+        rule.Name = table.Text(r, vc.Name);
         counter.Add(rule);
         rules.push_back(std::move(rule));
     }
@@ -114,13 +117,14 @@ TESI_Data Load_ESI_Sources(const std::filesystem::path& file_pargen,
     data.Node_Address_Text = Hex_Byte(data.Node_Address) + Hex_Byte(data.Node_Address >> 8u);
     data.Product_Code = std::string(esi::Product_Code);
 
-    const Xml_File vars = Load_Xml_Or_Throw(file_ethercat);
-    if (vars.Parsed()) {
-        // The first element, as the variables window reads it.
-        const pugi::xml_node tables = vars.doc.document_element().child("EtherCAT_Slave_Variables");
-        data.Input_Bytes = Read_Rules(tables.child("EtherCAT_Slave_To_Master"), data.Tx_Rules);
-        Read_Rules(tables.child("EtherCAT_Master_To_Slave"), data.Rx_Rules);
-    }
+    // The variables window's reader, so that the description lists what the
+    // window shows.
+    UI_Texts_Table texts;
+    texts.Load_Default_Texts();
+    TEtherCAT_Tables tables = Make_EtherCAT_Tables(texts);
+    Load_EtherCAT_Tables(file_ethercat, tables);
+    data.Input_Bytes = Read_Rules(tables.StM, true, data.Tx_Rules);
+    Read_Rules(tables.MtS, false, data.Rx_Rules);
     return data;
 }
 

@@ -74,13 +74,12 @@ void Put_Address(std::uint8_t* general, std::size_t offset, const TOctets& octet
         general[offset + i] = static_cast<std::uint8_t>(Number_Of(octets[i], defaults[i]));
 }
 
-// Reads the communication settings into the general record; returns the
-// channel mask.
-std::uint8_t Load_General(std::uint8_t* general, const ParGen_File& pargen) {
+// Reads the communication settings into the general record.
+void Load_General(std::uint8_t* general, const ParGen_File& pargen) {
     Put_Field(general, Update_Port, Update_Port_Value);
     Put_Field(general, Rule_Table_Address, Rule_Table_Address_Value);
     if (!pargen.Exists)
-        return no_pargen::Image_Mask;
+        return;
     const TParGen_Settings& s = pargen.Settings;
     const std::uint8_t mask = Image_Channel_Mask(pargen);
     general[Channel_Mask] = mask;
@@ -103,83 +102,30 @@ std::uint8_t Load_General(std::uint8_t* general, const ParGen_File& pargen) {
     const std::uint32_t port = Number_Of(s.Modbus_TCP_Slave_Port, defaults.Modbus_TCP_Slave_Port);
     Put_Field(general, Modbus_Port, port);
     Put_Field(general, Modbus_Port_Copy, port);
-    return mask;
 }
 
-// The attribute's text; a missing one reads as empty.
-std::string_view View(const std::optional<std::string>& text) {
-    return text ? std::string_view(*text) : std::string_view();
-}
-
-bool Is_Yes(const std::optional<std::string>& text) {
-    return text && Same_Text_No_Case(Trim(*text), "Y");
-}
-
-std::int32_t Number_Or_0(const std::optional<std::string>& text) {
-    return text ? Str_To_Int_Def(Trim(*text), 0) : 0;
-}
-
-// Why a row with this channel text gets no channel code.
-Left_Out Channel_Reason(const std::string& channel, bool have_settings) {
-    if (channel.empty())
-        return Left_Out::No_Channel;
-    if (!have_settings)
-        return Left_Out::No_Settings;
-    return Channel_Code(channel) >= 0 || channel == Old_RS485_1_Name ? Left_Out::Channel_Off
-                                                                     : Left_Out::Channel_Unknown;
-}
-
-// Fills the rule slots from the access table's enabled, resolvable rows, in
-// file order, as far as the table has room.
-void Load_NMEA_Items(Bank_Result& result, std::uint8_t mask, bool have_settings,
-                     const std::vector<Access_Rule>& rules) {
+// Fills the rule slots with the rules the image takes, in file order.
+void Load_NMEA_Items(Bank_Result& result) {
     int row = 0;
-    for (const Access_Rule& rule : rules) {
+    for (const Rule_Meaning& m : result.rules) {
         ++row;
-        ++result.skipped; // until the rule has its slot
-        const auto leave_out = [&](Left_Out reason, std::string text) {
-            result.left_out.push_back({row, reason, std::move(text)});
-        };
-        if (!rule.Image_Enabled()) {
-            if (rule.Window_Enabled())
-                leave_out(Left_Out::Enable_Not_Y, Text_Or(rule.Enable, ""));
+        if (m.left_out) {
+            result.left_out.push_back({row, *m.left_out, m.left_out_text});
+            result.over_table += *m.left_out == Left_Out::Image_Full ? 1 : 0;
+        }
+        if (!m.In_Image()) {
+            ++result.skipped;
             continue;
         }
-        const std::string channel_text = Upper_Case(Trim(View(rule.Serial_Channel)));
-        const int channel = Serial_To_Code(channel_text, mask);
-        if (channel < 0) {
-            leave_out(Channel_Reason(channel_text, have_settings),
-                      Text_Or(rule.Serial_Channel, ""));
-            continue;
-        }
-        const int sentence = Find_Sentence(Upper_Case(Trim(View(rule.Sentence))));
-        if (sentence < 1 || sentence > Sentence_Count || !Sentence_Supported(sentence)) {
-            leave_out(Left_Out::Sentence_Unknown, Text_Or(rule.Sentence, ""));
-            continue;
-        }
-        const int field = GetIndexDataField(sentence, Upper_Case(Trim(View(rule.DataField))));
-        if (field < 0) {
-            leave_out(Left_Out::Field_Unknown, Text_Or(rule.DataField, ""));
-            continue;
-        }
-        const auto slot = static_cast<std::size_t>(result.accepted);
-        if (slot == Item_Slots) {
-            ++result.over_table;
-            leave_out(Left_Out::Image_Full, {});
-            continue;
-        }
-        --result.skipped;
-        std::uint8_t* item = result.image.data() + Item_Offset(slot);
-        Put(item, Item_Sentence, 2, static_cast<std::uint32_t>(sentence));
-        Put(item, Item_Channel, 1, static_cast<std::uint32_t>(channel));
-        Put(item, Item_Field, 1, static_cast<std::uint32_t>(field));
-        if (Find_Instance_Index(sentence, field) != nullptr)
-            Put(item, Item_Instance, 1, static_cast<std::uint32_t>(Number_Or_0(rule.Index)));
-        Put(item, Item_Post_Op, 1,
-            static_cast<std::uint32_t>(GetIndexPostOperation(Trim(View(rule.PortOperation)))));
-        item[Item_Swaps] = static_cast<std::uint8_t>((Is_Yes(rule.SwapAll) ? Swap_Bytes : 0) |
-                                                     (Is_Yes(rule.Swap16) ? Swap_Words : 0));
-        Put(item, Item_Position, 2, static_cast<std::uint32_t>(Number_Or_0(rule.Position)));
+        const Rule_Slot& s = m.slot;
+        std::uint8_t* item = result.image.data() + Item_Offset(result.slot_rows.size());
+        Put(item, Item_Sentence, 2, static_cast<std::uint32_t>(s.sentence));
+        Put(item, Item_Channel, 1, static_cast<std::uint32_t>(s.channel));
+        Put(item, Item_Field, 1, static_cast<std::uint32_t>(s.field));
+        Put(item, Item_Instance, 1, static_cast<std::uint32_t>(s.instance));
+        Put(item, Item_Post_Op, 1, static_cast<std::uint32_t>(s.post_op));
+        item[Item_Swaps] = static_cast<std::uint8_t>(s.swaps);
+        Put(item, Item_Position, 2, static_cast<std::uint32_t>(s.position));
         ++result.accepted;
         result.slot_rows.push_back(row);
     }
@@ -206,8 +152,9 @@ Bank_Result Compile_Bank(const ParGen_File& pargen, const std::vector<Access_Rul
     Bank_Result result;
     std::uint8_t* general = result.image.data();
     Init_General(general);
-    const std::uint8_t mask = Load_General(general, pargen);
-    Load_NMEA_Items(result, mask, pargen.Exists, rules);
+    Load_General(general, pargen);
+    result.rules = Interpret_Rules(pargen, rules);
+    Load_NMEA_Items(result);
     Put_Field(general, Rule_Count, static_cast<std::uint32_t>(result.accepted));
     Put(general, Checksum, 4, Compute_Checksum(general));
     return result;

@@ -2,6 +2,7 @@
 
 #include "app/workspace.h"
 #include "image/memory_map.h"
+#include "image/rule_meaning.h"
 
 #include <array>
 #include <cstddef>
@@ -126,21 +127,6 @@ std::uint32_t Compute_Checksum(const std::uint8_t* general);
 
 namespace vantorel {
 
-struct Access_Rule;
-struct ParGen_File;
-
-// Why an enabled rule of the access file is not in the image.
-enum class Left_Out {
-    Enable_Not_Y,     // shown enabled in the access window; the image takes only "Y"
-    No_Settings,      // no ParGen.xml yet: the image enables no channel
-    No_Channel,       // the serial channel is empty
-    Channel_Off,      // the channel's enable key in ParGen.xml is not "1"
-    Channel_Unknown,  // not a serial channel name
-    Sentence_Unknown, // not a supported sentence of the catalogue
-    Field_Unknown,    // not a field of the sentence
-    Image_Full,       // beyond the rule slots of the image
-};
-
 // A rule left out, by its row in the access file (from 1), with the text
 // the reason is about (the Enable mark, channel, sentence or field).
 struct Left_Out_Rule {
@@ -159,13 +145,16 @@ struct Bank_Result {
     std::vector<Left_Out_Rule> left_out;
     // The access file's row (from 1) of each stored rule, in slot order.
     std::vector<int> slot_rows;
+    // Every row of the access file as the image and the access window read it.
+    std::vector<Rule_Meaning> rules;
 };
 
 // Builds the image from the configuration's ParGen.xml and access table
 // (File_ParGen, File_NMEA_Access). A missing file gives the defaults; a file
 // that does not parse throws File_Error naming it.
 Bank_Result Compile_Bank(const Workspace& ws);
-// The same from files already read.
+// The same from files already read: an encoder of the rules as
+// Interpret_Rules reads them.
 Bank_Result Compile_Bank(const ParGen_File& pargen, const std::vector<Access_Rule>& rules);
 
 // Conf_Dir/bin/bank.bin.

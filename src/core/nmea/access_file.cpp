@@ -36,6 +36,31 @@ std::vector<Access_Rule> Read_Access_File(const std::filesystem::path& file_acce
     return Read_Access_Rules(Load_Xml_Or_Throw(file_access));
 }
 
+void Build_Access_Document(pugi::xml_document& doc, const std::vector<Access_Rule>& rules,
+                           bool old_version) {
+    pugi::xml_node listener =
+        Start_Xml_Document(doc, Access_Root, old_version ? Access_Version_Old : Access_Version)
+            .append_child(Access_Listener);
+    const auto write = [&listener](const auto& attributes, const Access_Rule& rule) {
+        pugi::xml_node row = listener.append_child(Access_Row);
+        for (const Access_Attribute& a : attributes)
+            row.append_attribute(a.name) = (rule.*a.member).value_or("").c_str();
+    };
+    for (const Access_Rule& rule : rules) {
+        if (old_version)
+            write(Access_Attributes_Old, rule);
+        else
+            write(Access_Attributes, rule);
+    }
+}
+
+void Save_Access_File(const std::filesystem::path& file_access,
+                      const std::vector<Access_Rule>& rules, bool old_version) {
+    pugi::xml_document doc;
+    Build_Access_Document(doc, rules, old_version);
+    Save_Xml(doc, file_access);
+}
+
 int Read_Channel_Mask(const std::filesystem::path& file_pargen) {
     return Window_Channel_Mask(Read_ParGen(file_pargen));
 }

@@ -15,6 +15,7 @@
 namespace vantorel {
 
 inline constexpr int Access_Row_Count = 100; // table rows in both windows
+inline constexpr int Max_Position = 1999;    // last byte of the data array
 inline constexpr const char* Access_Root = "NMEA_0183";
 inline constexpr const char* Access_Listener = "NMEA_Listener";
 inline constexpr const char* Access_Row = "row";
@@ -22,9 +23,9 @@ inline constexpr std::string_view Access_Version = "1.117";
 inline constexpr std::string_view Access_Version_Old = "1.007";
 
 // One row element of the access file: each attribute's text as it stands,
-// nullopt when the row has no such attribute. Every reader of the file (both
-// windows, the objects map, the checks and the image compiler) takes these
-// rows and applies its own rules to them.
+// nullopt when the row has no such attribute. What a row means to the windows,
+// the checks and the image is read once, by Interpret_Rules
+// (image/rule_meaning.h); the raw texts stay for writing the row back.
 struct Access_Rule {
     std::optional<std::string> Enable, Serial_Channel, Sentence, Index, DataField, PortOperation,
         SwapAll, Swap16, Position, Mnemonic;
@@ -54,6 +55,15 @@ inline constexpr std::array<Access_Attribute, 10> Access_Attributes = {{
     {"Mnemonic", &Access_Rule::Mnemonic},
 }};
 
+// The attributes of the simple window's version 1.007, in the order it writes them.
+inline constexpr std::array<Access_Attribute, 5> Access_Attributes_Old = {{
+    {"Enable", &Access_Rule::Enable},
+    {"Sentence", &Access_Rule::Sentence},
+    {"Index", &Access_Rule::Index},
+    {"Serial_Channel", &Access_Rule::Serial_Channel},
+    {"Mnemonic", &Access_Rule::Mnemonic},
+}};
+
 // The attribute's text, or `missing` when the row has none.
 std::string Text_Or(const std::optional<std::string>& text, std::string_view missing);
 
@@ -64,6 +74,15 @@ std::string Text_Or(const std::optional<std::string>& text, std::string_view mis
 std::vector<Access_Rule> Read_Access_Rules(const Xml_File& file);
 // The same from the file; one that exists and does not parse throws File_Error.
 std::vector<Access_Rule> Read_Access_File(const std::filesystem::path& file_access);
+
+// The one writer of the access file: the document of the rules in file order,
+// every attribute of the version on every row (a missing one as empty), as
+// version 1.117 or, for the simple window, 1.007.
+void Build_Access_Document(pugi::xml_document& doc, const std::vector<Access_Rule>& rules,
+                           bool old_version = false);
+// The same, replacing the file atomically. Throws File_Error.
+void Save_Access_File(const std::filesystem::path& file_access,
+                      const std::vector<Access_Rule>& rules, bool old_version = false);
 
 // The channels in use for the access windows: all three unless the
 // communication settings file says "0" for a channel's enable key. A settings

@@ -103,27 +103,20 @@ void Access_Table::Load_Rules(const std::vector<Access_Rule>& rules, int mask) {
     enable_serial_ = mask;
     grid_.Column(Col_Serial_Channel).Items = Offered_Channels(mask);
     Reset();
-    const std::vector<std::string>& offered = SerialChannel_SL();
-    const std::string default_channel =
-        (mask & Mask_RS232) ? std::string(Serial_Channel_Names[Channel_RS232]) : std::string();
     file_rules_ = static_cast<int>(rules.size());
     for (int r = 1; r <= Access_Row_Count && r <= file_rules_; ++r) {
-        const Access_Rule& rule = rules[static_cast<std::size_t>(r - 1)];
-        grid_.Set_Checked(r, Col_Enable, rule.Window_Enabled());
-        const std::string channel = Text_Or(rule.Serial_Channel, default_channel);
-        if (std::find(offered.begin(), offered.end(), channel) != offered.end())
-            grid_.Set_Text(r, Col_Serial_Channel, channel);
-        const std::string sentence = Get_Sentence(Text_Or(rule.Sentence, ""));
-        grid_.Set_Text(r, Col_Sentence, sentence);
+        const Window_View v = Window_Of(rules[static_cast<std::size_t>(r - 1)], mask);
+        grid_.Set_Checked(r, Col_Enable, v.enabled);
+        grid_.Set_Text(r, Col_Serial_Channel, v.channel);
+        grid_.Set_Text(r, Col_Sentence, v.sentence);
         Set_Index_State(r);
-        grid_.Set_Text(r, Col_Index, Text_Or(rule.Index, ""));
-        grid_.Set_Text(r, Col_DataField, Get_DataField(Text_Or(rule.DataField, ""), sentence));
-        grid_.Set_Text(r, Col_PortOperation,
-                       Get_PostOperatin(Text_Or(rule.PortOperation, Post_Operations[0])));
-        grid_.Set_Checked(r, Col_SwapAll, rule.SwapAll == "Y");
-        grid_.Set_Checked(r, Col_Swap16, rule.Swap16 == "Y");
-        grid_.Set_Text(r, Col_Position, Text_Or(rule.Position, ""));
-        grid_.Set_Text(r, Col_Mnemonic, Text_Or(rule.Mnemonic, ""));
+        grid_.Set_Text(r, Col_Index, v.index);
+        grid_.Set_Text(r, Col_DataField, v.field);
+        grid_.Set_Text(r, Col_PortOperation, v.post_op);
+        grid_.Set_Checked(r, Col_SwapAll, v.swap_all);
+        grid_.Set_Checked(r, Col_Swap16, v.swap16);
+        grid_.Set_Text(r, Col_Position, v.position);
+        grid_.Set_Text(r, Col_Mnemonic, v.mnemonic);
     }
 }
 
@@ -157,19 +150,11 @@ std::vector<Access_Rule> Access_Table::Rules_To_Save() const {
 }
 
 void Access_Table::Build_Document(pugi::xml_document& doc) const {
-    pugi::xml_node listener =
-        Start_Xml_Document(doc, Access_Root, Access_Version).append_child(Access_Listener);
-    for (const Access_Rule& rule : Rules_To_Save()) {
-        pugi::xml_node row = listener.append_child(Access_Row);
-        for (const Access_Attribute& a : Access_Attributes)
-            row.append_attribute(a.name) = (rule.*a.member).value_or("").c_str();
-    }
+    Build_Access_Document(doc, Rules_To_Save());
 }
 
 void Access_Table::Save(const std::filesystem::path& file_access) const {
-    pugi::xml_document doc;
-    Build_Document(doc);
-    Save_Xml(doc, file_access);
+    Save_Access_File(file_access, Rules_To_Save());
 }
 
 std::string Access_Table::Controllo_dati(const UI_Texts_Table& texts) const {
@@ -201,9 +186,11 @@ std::string Access_Table::Save_Question(const UI_Texts_Table& texts,
     }
     if (!below.empty())
         question += Format_Texts(Format_Numbers(texts[1583], {saved + 1}), {below}) + "\n";
-    const std::vector<Left_Out_Rule> left_out = Compile_Bank(pargen, Rules_To_Save()).left_out;
-    if (!left_out.empty())
-        question += texts[1581] + "\n" + Left_Out_Lines(texts, left_out);
+    const Bank_Result bank = Compile_Bank(pargen, Rules_To_Save());
+    if (!bank.left_out.empty())
+        question += texts[1581] + "\n" + Left_Out_Lines(texts, bank.left_out);
+    if (const std::string noticed = Notice_Lines(texts, bank.rules); !noticed.empty())
+        question += texts[1596] + "\n" + noticed;
     return question.empty() ? question : question + "\n" + texts[1584];
 }
 
@@ -279,40 +266,21 @@ void Access_Table::Data_Field_Picked(int row, std::string data_field) {
 Access_File_Check Check_Access_File(const Workspace& ws, const UI_Texts_Table& texts) {
     const ParGen_File pargen = Read_ParGen(ws.File_ParGen);
     const std::vector<Access_Rule> rules = Read_Access_File(ws.File_NMEA_Access);
-    const int mask = Window_Channel_Mask(pargen);
     Access_Table table;
-    table.Load_Rules(rules, mask);
+    table.Load_Rules(rules, Window_Channel_Mask(pargen));
     Access_File_Check check{table.Over_Table_Warning(texts), table.Controllo_dati(texts), {}, {}};
 
     std::vector<std::pair<int, std::string>> lines;
-    std::vector<bool> left_out(rules.size() + 1, false);
     const Bank_Result bank = Compile_Bank(pargen, rules);
-    check.overlaps = Overlap_Warnings(texts, rules, bank.slot_rows);
-    for (const Left_Out_Rule& rule : bank.left_out) {
+    check.overlaps = Overlap_Warnings(texts, bank.rules);
+    for (const Left_Out_Rule& rule : bank.left_out)
         lines.emplace_back(rule.row, Left_Out_Line(texts, rule));
-        left_out[static_cast<std::size_t>(rule.row)] = true;
-    }
-    // Rules the image takes that the window would show with an empty cell,
-    // so that saving the table there loses them.
-    const std::vector<std::string> offered = Offered_Channels(mask);
-    const int shown = std::min<int>(Access_Row_Count, static_cast<int>(rules.size()));
-    for (int r = 1; r <= shown; ++r) {
-        const Access_Rule& rule = rules[static_cast<std::size_t>(r - 1)];
-        if (!rule.Image_Enabled() || left_out[static_cast<std::size_t>(r)])
-            continue;
-        const std::string channel = Text_Or(rule.Serial_Channel, "");
-        const std::string sentence = Text_Or(rule.Sentence, "");
-        const std::string field = Text_Or(rule.DataField, "");
-        std::string lost;
-        if (!Trim(channel).empty() &&
-            std::find(offered.begin(), offered.end(), channel) == offered.end())
-            lost = channel;
-        else if (Get_Sentence(sentence).empty())
-            lost = sentence;
-        else if (Get_DataField(field, sentence).empty())
-            lost = field;
-        if (!Trim(lost).empty())
-            lines.emplace_back(r, Format_Texts(Format_Numbers(texts[1570], {r}), {lost}));
+    for (const Rule_Meaning& rule : bank.rules) {
+        for (const Rule_Notice& notice : rule.notices) {
+            // Rows the window does not show cannot be lost by saving it.
+            if (notice.note != Rule_Note::Window_Loses || rule.row <= Access_Row_Count)
+                lines.emplace_back(rule.row, Notice_Line(texts, rule, notice));
+        }
     }
     std::stable_sort(lines.begin(), lines.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -32,8 +32,6 @@ enum Access_Col {
     Access_Col_Count = 11
 };
 
-inline constexpr int Max_Position = 1999; // last byte of the data array
-
 // Whether a rule on this sentence number needs its Index (GSV, VDM, XDR,
 // $PJELA, $VTHA0 to $VTHA5, $VTHS0).
 bool Index_Editable(int sentence_number);
@@ -89,7 +87,8 @@ public:
 
     // The question asked once the checks pass and before OK writes the file,
     // when rows below an empty row would not be saved or rules would not
-    // reach the image with these communication settings; "" when neither.
+    // reach the image with these communication settings, or not as written
+    // ("0x10" as position 16); "" when none of these.
     std::string Save_Question(const UI_Texts_Table& texts, const ParGen_File& pargen) const;
 
     // The first free byte after the nearest complete enabled rule above the row.

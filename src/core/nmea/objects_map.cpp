@@ -1,5 +1,6 @@
 #include "nmea/objects_map.h"
 
+#include "image/rule_meaning.h"
 #include "nmea/access_file.h"
 #include "nmea/catalogue.h"
 #include "util/ascii.h"
@@ -28,9 +29,12 @@ std::string Objects_Map_Text(const std::filesystem::path& file_access) {
     std::string text(Objects_Map_Header);
     text += Line_End;
     int counter = 0;
-    for (const Access_Rule& rule : Read_Access_File(file_access)) {
-        if (!rule.Image_Enabled())
+    // The export takes the rules the image takes by their Enable mark, whatever
+    // the communication settings.
+    for (const Rule_Meaning& m : Interpret_Rules(ParGen_File{}, Read_Access_File(file_access))) {
+        if (!m.image_enabled)
             continue;
+        const Access_Rule& rule = m.raw;
         const std::string sentence = Text_Or(rule.Sentence, "");
         const std::string tail =
             ";" + Text_Or(rule.Serial_Channel, "") + ";" + Text_Or(rule.Mnemonic, "") + ";";

@@ -2,7 +2,6 @@
 
 #include "nmea/catalogue.h"
 #include "util/ascii.h"
-#include "util/int_conv.h"
 
 #include <algorithm>
 #include <vector>
@@ -19,24 +18,18 @@ constexpr int Data_Bytes = Max_Position + 1;
 
 } // namespace
 
-std::vector<Byte_Span> Rule_Spans(const std::vector<Access_Rule>& rules) {
+std::vector<Byte_Span> Rule_Spans(const std::vector<Rule_Meaning>& rules, bool in_image) {
     std::vector<Byte_Span> spans;
-    int row = 0;
-    for (const Access_Rule& rule : rules) {
-        ++row;
-        if (!rule.Image_Enabled())
-            continue;
-        const int sentence = Find_Sentence(Trim(Text_Or(rule.Sentence, "")));
-        const TFieldSentence* field = Sentence_Field(
-            sentence, GetIndexDataField(sentence, Upper_Case(Trim(Text_Or(rule.DataField, "")))));
-        // Read as the window's check and the image read it, "$10" and "0x10" too.
-        const int position = Str_To_Int_Def(Text_Or(rule.Position, ""), -1);
-        if (field == nullptr || position < 0 || position > Max_Position)
-            continue;
-        // The device cuts a value at the end of the array.
-        spans.push_back({row, position, std::min(position + field->Dimension, Data_Bytes) - 1});
+    for (const Rule_Meaning& rule : rules) {
+        if (rule.image_enabled && rule.resolved && rule.filled > 0 &&
+            (!in_image || rule.In_Image()))
+            spans.push_back({rule.row, rule.slot.position, rule.slot.position + rule.filled - 1});
     }
     return spans;
+}
+
+std::vector<Byte_Span> Rule_Spans(const std::vector<Access_Rule>& rules) {
+    return Rule_Spans(Interpret_Rules(ParGen_File{}, rules), false);
 }
 
 std::vector<Overlap> Find_Overlaps(const std::vector<Byte_Span>& spans) {
@@ -93,15 +86,9 @@ std::string Overlap_Question(const UI_Texts_Table& texts, const Access_Table& ta
 }
 
 std::vector<std::string> Overlap_Warnings(const UI_Texts_Table& texts,
-                                          const std::vector<Access_Rule>& rules,
-                                          const std::vector<int>& rows_in_image) {
-    std::vector<Byte_Span> spans = Rule_Spans(rules);
-    // Only the rules in the image fill the device's array.
-    std::erase_if(spans, [&rows_in_image](const Byte_Span& s) {
-        return std::find(rows_in_image.begin(), rows_in_image.end(), s.row) == rows_in_image.end();
-    });
+                                          const std::vector<Rule_Meaning>& rules) {
     std::vector<std::string> lines;
-    for (const Overlap& o : Find_Overlaps(spans))
+    for (const Overlap& o : Find_Overlaps(Rule_Spans(rules, true)))
         lines.push_back(Overlap_Text(texts, o));
     return lines;
 }

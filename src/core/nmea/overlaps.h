@@ -1,5 +1,6 @@
 #pragma once
 
+#include "image/rule_meaning.h"
 #include "nmea/access_table.h"
 #include "text/ui_texts.h"
 
@@ -18,8 +19,11 @@ struct Byte_Span {
     int last;
 };
 
-// The rules the image takes ("Y") whose field belongs to their sentence and
-// whose position is in the data array, in row order; rows count from 1.
+// The bytes the device fills for the rules marked "Y" whose field belongs to
+// their sentence, at the position the image stores, in row order (rows from
+// 1); those the image holds only when in_image.
+std::vector<Byte_Span> Rule_Spans(const std::vector<Rule_Meaning>& rules, bool in_image);
+// The same for rules as the access window saves them, whatever their channel.
 std::vector<Byte_Span> Rule_Spans(const std::vector<Access_Rule>& rules);
 
 struct Overlap {
@@ -45,10 +49,8 @@ std::string Status_Text(const UI_Texts_Table& texts, const Access_Table& table);
 // when none do.
 std::string Overlap_Question(const UI_Texts_Table& texts, const Access_Table& table);
 
-// The overlaps among the rules that reach the image (their rows, from 1, as
-// the compile report lists them), one text each.
+// The overlaps among the rules that reach the image, one text each.
 std::vector<std::string> Overlap_Warnings(const UI_Texts_Table& texts,
-                                          const std::vector<Access_Rule>& rules,
-                                          const std::vector<int>& rows_in_image);
+                                          const std::vector<Rule_Meaning>& rules);
 
 } // namespace vantorel

@@ -1,5 +1,6 @@
 #include "nmea/simple_table.h"
 
+#include "image/rule_meaning.h"
 #include "nmea/access_file.h"
 #include "nmea/catalogue.h"
 #include "util/ascii.h"
@@ -86,15 +87,12 @@ void Simple_Access_Table::Load_Document(const Xml_File& file, int mask) {
     Reset();
     file_rules_ = static_cast<int>(rules.size());
     for (int r = 1; r <= Access_Row_Count && r <= file_rules_; ++r) {
-        const Access_Rule& rule = rules[static_cast<std::size_t>(r - 1)];
-        grid_.Set_Text(r, Sim_Col_Enable, Text_Or(rule.Enable, "Y"));
-        const std::string sentence(Trim(Text_Or(rule.Sentence, "")));
-        grid_.Set_Text(r, Sim_Col_Sentence, sentence);
-        if (Simple_Index_Editable(Upper_Case(sentence)))
-            grid_.Set_Text(r, Sim_Col_Index, std::string(Trim(Text_Or(rule.Index, ""))));
-        grid_.Set_Text(r, Sim_Col_Serial_Channel,
-                       Get_Serial_Channel(Text_Or(rule.Serial_Channel, "")));
-        grid_.Set_Text(r, Sim_Col_Mnemonic, Text_Or(rule.Mnemonic, ""));
+        const Simple_View v = Simple_Window_Of(rules[static_cast<std::size_t>(r - 1)]);
+        grid_.Set_Text(r, Sim_Col_Enable, v.enable);
+        grid_.Set_Text(r, Sim_Col_Sentence, v.sentence);
+        grid_.Set_Text(r, Sim_Col_Index, v.index);
+        grid_.Set_Text(r, Sim_Col_Serial_Channel, v.channel);
+        grid_.Set_Text(r, Sim_Col_Mnemonic, v.mnemonic);
     }
     Enable_Index_Cell();
 }
@@ -105,27 +103,26 @@ void Simple_Access_Table::Enable_Index_Cell() {
             !Simple_Index_Editable(grid_.Text(r, Sim_Col_Sentence));
 }
 
-void Simple_Access_Table::Build_Document(pugi::xml_document& doc) const {
-    pugi::xml_node listener =
-        Start_Xml_Document(doc, Access_Root, Access_Version_Old).append_child(Access_Listener);
-    for (int r = 1; r <= Access_Row_Count; ++r) {
+std::vector<Access_Rule> Simple_Access_Table::Rules_To_Save() const {
+    std::vector<Access_Rule> rules;
+    for (int r = 1; r <= Rule_Count(); ++r) {
         const std::string& sentence = grid_.Text(r, Sim_Col_Sentence);
-        if (Trim(sentence).empty())
-            break;
-        pugi::xml_node row = listener.append_child(Access_Row);
-        row.append_attribute("Enable") = grid_.Text(r, Sim_Col_Enable).c_str();
-        row.append_attribute("Sentence") = sentence.c_str();
-        row.append_attribute("Index") =
-            Simple_Index_Editable(sentence) ? grid_.Text(r, Sim_Col_Index).c_str() : "";
-        row.append_attribute("Serial_Channel") = grid_.Text(r, Sim_Col_Serial_Channel).c_str();
-        row.append_attribute("Mnemonic") = grid_.Text(r, Sim_Col_Mnemonic).c_str();
+        Access_Rule& rule = rules.emplace_back();
+        rule.Enable = grid_.Text(r, Sim_Col_Enable);
+        rule.Sentence = sentence;
+        rule.Index = Simple_Index_Editable(sentence) ? grid_.Text(r, Sim_Col_Index) : "";
+        rule.Serial_Channel = grid_.Text(r, Sim_Col_Serial_Channel);
+        rule.Mnemonic = grid_.Text(r, Sim_Col_Mnemonic);
     }
+    return rules;
+}
+
+void Simple_Access_Table::Build_Document(pugi::xml_document& doc) const {
+    Build_Access_Document(doc, Rules_To_Save(), true);
 }
 
 void Simple_Access_Table::Save(const std::filesystem::path& file_access) const {
-    pugi::xml_document doc;
-    Build_Document(doc);
-    Save_Xml(doc, file_access);
+    Save_Access_File(file_access, Rules_To_Save(), true);
 }
 
 int Simple_Access_Table::Rule_Count() const {

@@ -63,6 +63,8 @@ public:
     void Enable_Index_Cell();
 
     // The version 1.007 document: rows in order up to the first empty sentence.
+    // The rules OK would write, as version 1.007 holds them.
+    std::vector<Access_Rule> Rules_To_Save() const;
     void Build_Document(pugi::xml_document& doc) const;
     void Save(const std::filesystem::path& file_access) const;
 

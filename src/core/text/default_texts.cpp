@@ -833,6 +833,11 @@ const std::array<Default_Text, Default_Text_Count> Default_Texts = {{
            "update. Run the update again."},
     {1552, "The updater ended unexpectedly (exit status %s). The device may hold only part of "
            "the update. Run the update again."},
+    {1553, "Error line %d: the first line must hold the table's %d column headers"},
+    {1554, "Error line %d: byte %d is not UTF-8 text; save the file as UTF-8 or UTF-16"},
+    {1555, "Error line %d: a quote is not closed"},
+    {1556, "Error line %d: a cell holds a control character or a quote out of place"},
+    {1557, "Error line %d: the image holds no more than %d rules"},
     {1570, "row %d: the access window shows \"%s\" as an empty cell; saving the table there leaves "
            "the rule out of the image"},
     {1571, "row %d: %s; the rule will not reach the device"},
@@ -849,6 +854,21 @@ const std::array<Default_Text, Default_Text_Count> Default_Texts = {{
     {1582, "Send the image to the device anyway?"},
     {1583, "Row %d is empty, so the rules below it in rows %s will not be saved."},
     {1584, "Write the file anyway?"},
+    {1585, "serial channel %s was never saved in Set Communication, which shows it ticked: the "
+           "device gets this line off until you press OK there"},
+    {1586, "not saved yet: the device gets this line off until you press OK"},
+    {1587, "row %d: %s"},
+    {1588, "position \"%s\" is not a number; the image takes 0"},
+    {1589, "position \"%s\" is not a plain decimal number; the image takes %s"},
+    {1590, "position \"%s\" is outside 0 to %s; the image takes %s"},
+    {1591, "the value at byte %s is cut at byte %s: the device fills %s of its %s bytes"},
+    {1592, "post operation \"%s\" is not in the list; the image takes \"None\""},
+    {1593, "post operation \"%s\" is read as \"%s\", and the access window shows an empty cell"},
+    {1594, "the %s mark \"%s\" is read as \"%s\""},
+    {1595, "index \"%s\" is outside 1 to %s; the image takes %s"},
+    {1596, "These rules reach the device other than as written:"},
+    {1597, "the file holds the baud rate %s, which the device gets until you press OK; the list "
+           "shows its default"},
     {1598, "Open status page"},
 }};
 
