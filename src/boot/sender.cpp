@@ -151,6 +151,9 @@ private:
     // A time-out of a request or chunk: false when its budget is spent, else
     // its next wait is doubled.
     bool Timed_Out(Timing& t) {
+        // The same progress again: a watcher sees that the sender is alive.
+        if (progress_)
+            progress_(last_);
         t.spent += t.wait;
         if (t.spent >= std::max(t.budget, Budget()))
             return false;
@@ -374,8 +377,9 @@ private:
 
     void Report(Phase phase, std::uint64_t done, std::uint64_t total) {
         result_.phase = phase;
+        last_ = {phase, done, total};
         if (progress_)
-            progress_({phase, done, total});
+            progress_(last_);
     }
 
     Datagram_Link& link_;
@@ -394,6 +398,7 @@ private:
     std::vector<std::uint8_t> out_;
     std::vector<std::uint8_t> in_ = std::vector<std::uint8_t>(Max_Datagram + 64);
     Transfer_Result result_;
+    Progress last_;
 };
 
 } // namespace

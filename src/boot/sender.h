@@ -69,6 +69,7 @@ struct Progress {
 // The phase in words: "writing", "reading back", ...
 const char* Phase_Text(Phase phase);
 
+// Called at every step, and again with the same values at every time-out.
 using Progress_Callback = std::function<void(const Progress&)>;
 
 struct Transfer_Result {

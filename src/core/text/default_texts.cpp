@@ -826,6 +826,8 @@ const std::array<Default_Text, Default_Text_Count> Default_Texts = {{
            "update. Run the update again."},
     {1552, "The updater ended unexpectedly (exit status %s). The device may hold only part of "
            "the update. Run the update again."},
+    {1559, "The updater made no progress for %s seconds and was stopped. The device may hold "
+           "only part of the update. Run the update again."},
     {1570, "row %d: the access window shows \"%s\" as an empty cell; saving the table there leaves "
            "the rule out of the image"},
     {1571, "row %d: %s; the rule will not reach the device"},
