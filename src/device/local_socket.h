@@ -16,6 +16,10 @@ int Local_Socket(int type, int port, const std::string& what);
 // The port a socket is bound to.
 int Bound_Port(int fd);
 
+// TCP keepalive with short timers: a peer whose host vanished is found in
+// about 40 s (20 s idle, then 4 probes 5 s apart).
+void Keep_Alive(int fd);
+
 // The dotted text of an IPv4 address.
 std::string Address_Text(in_addr address);
 

@@ -16,16 +16,6 @@
 namespace vantorel::emu {
 namespace {
 
-// A TCP connection from far away whose peer vanished is found within a
-// minute or so.
-void Keep_Alive(int fd) {
-    const int one = 1, idle = 20, interval = 5, count = 4;
-    ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
-    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
-    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
-    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count);
-}
-
 // When accept fails for want of descriptors, the connection stays queued and
 // would wake the loop at once again: wait a while before the next try.
 constexpr auto Accept_Pause = std::chrono::seconds(1);
