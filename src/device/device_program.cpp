@@ -102,7 +102,7 @@ Device_Program::Device_Program(const Device_Options& options, const bank::Image&
         try {
             inputs_[ch] =
                 Open_Input(options.sources[ch], Serial_Of(image, ch), {options.speed, options.fast},
-                           {reactor_, std::move(sink), info_, name});
+                           {reactor_, std::move(sink), info_, name, options.idle_timeout});
         } catch (const std::runtime_error& e) {
             throw std::runtime_error(std::string(Option_Names[ch]) + ": " + e.what());
         }

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <netinet/tcp.h>
-#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -83,7 +82,11 @@ void Modbus_Slave::Accept() {
             }
             return;
         }
-        Make_Room(peer.sin_addr.s_addr);
+        if (!Make_Room(peer.sin_addr.s_addr)) {
+            ::close(fd);
+            ++counts_.refused;
+            continue;
+        }
         const int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         // Replies a master leaves unread pin little of the kernel's memory.
@@ -97,27 +100,36 @@ void Modbus_Slave::Accept() {
     }
 }
 
-// A new connection is never refused: when its host or the slave is at its
-// limit, the connection of that host, or of all, that has gone longest
-// without a whole request makes way. Silent and leaked connections go first;
-// a master that polls keeps its place.
-void Modbus_Slave::Make_Room(in_addr_t peer) {
+// When the slave is full, a new connection takes the place of the one that
+// has gone longest without a whole request: silent and leaked connections go
+// first, a master that polls keeps its place. A host at its own limit gets
+// in only in place of one of its connections silent for Host_Evict_Idle (a
+// PLC that leaked its old connections at a restart), else it is refused: one
+// host's burst of connections never pushes out its own polling masters.
+bool Modbus_Slave::Make_Room(in_addr_t peer) {
     const auto longest_idle = [](const Client& a, const Client& b) {
         return a.last_request < b.last_request;
     };
-    const auto same_host = [peer](const Client& c) { return c.peer == peer; };
-    std::optional<Client_It> victim;
-    if (std::count_if(clients_.begin(), clients_.end(), same_host) >= limits_.max_per_address) {
-        for (auto it = clients_.begin(); it != clients_.end(); ++it)
-            if (same_host(*it) && (!victim || longest_idle(*it, **victim)))
-                victim = it;
+    Client_It victim = clients_.end();
+    int from_host = 0;
+    for (auto it = clients_.begin(); it != clients_.end(); ++it) {
+        if (it->peer != peer)
+            continue;
+        ++from_host;
+        if (victim == clients_.end() || longest_idle(*it, *victim))
+            victim = it;
+    }
+    if (from_host >= limits_.max_per_address) {
+        if (Clock::now() - victim->last_request < Host_Evict_Idle)
+            return false;
     } else if (clients_.size() >= static_cast<std::size_t>(limits_.max_clients)) {
         victim = std::min_element(clients_.begin(), clients_.end(), longest_idle);
+    } else {
+        return true;
     }
-    if (victim) {
-        ++counts_.evicted;
-        Close(*victim);
-    }
+    ++counts_.evicted;
+    Close(victim);
+    return true;
 }
 
 void Modbus_Slave::On_Event(Client_It c, short revents) {

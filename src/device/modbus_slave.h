@@ -30,7 +30,7 @@ struct Slave_Limits {
 // What the slave did about its connections since it started.
 struct Slave_Counts {
     std::uint64_t accepted = 0;
-    std::uint64_t refused = 0;     // out of descriptors
+    std::uint64_t refused = 0;     // its host at its limit, or out of descriptors
     std::uint64_t evicted = 0;     // closed to make room for a new connection
     std::uint64_t idle_closed = 0; // no whole request within the idle time-out
     std::uint64_t stalled = 0;     // replies not read for Stall_Limit
@@ -57,6 +57,9 @@ public:
 
     // How long a master may leave a full reply queue unread.
     static constexpr std::chrono::seconds Stall_Limit{5};
+    // How long a connection of a host at its limit must have been silent to
+    // make way for a new one of the same host.
+    static constexpr std::chrono::seconds Host_Evict_Idle{2};
 
 private:
     struct Client {
@@ -72,7 +75,9 @@ private:
     using Client_It = std::list<Client>::iterator;
 
     void Accept();
-    void Make_Room(in_addr_t peer);
+    // Closes a connection for a new one from the host when one must go;
+    // false when the new one is refused.
+    bool Make_Room(in_addr_t peer);
     void On_Event(Client_It c, short revents);
     bool Read(Client& c);
     bool Answer(Client& c);

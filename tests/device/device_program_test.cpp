@@ -283,8 +283,9 @@ TEST_F(Device_Fixture, PipelinedRequestsAreAllAnswered) {
 }
 
 // Silent connections from four hosts take every place; a master that polls
-// still gets in at once. One host that opens 40 connections keeps 8, its
-// newest: a PLC that leaked its old ones after a restart gets in again.
+// still gets in at once. One host that opens 40 connections gets 8; once they
+// have been silent for a while, a new one of that host takes the place of
+// the oldest, as a PLC that leaked its connections at a restart needs.
 TEST_F(Device_Fixture, SilentConnectionsMakeRoomForPollingMasters) {
     Start({}, {});
     std::vector<int> silent;
@@ -304,14 +305,20 @@ TEST_F(Device_Fixture, SilentConnectionsMakeRoomForPollingMasters) {
     ASSERT_EQ(std::count(leaky.begin(), leaky.end(), -1), 0);
     EXPECT_EQ(master.Read(0, 1).size(), 1u);
     for (int i = 0; i < 40; ++i)
-        EXPECT_EQ(Closed_Within(leaky[static_cast<std::size_t>(i)], i < 32 ? 2000 : 50), i < 32)
+        EXPECT_EQ(Closed_Within(leaky[static_cast<std::size_t>(i)], i < 8 ? 50 : 2000), i >= 8)
             << i;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+    const int restarted = Connect_Local(modbus_port, "127.0.0.9");
+    EXPECT_TRUE(Closed_Within(leaky[0], 2000));
+    EXPECT_FALSE(Closed_Within(restarted, 50));
+    EXPECT_EQ(master.Read(0, 1).size(), 1u);
     for (const int fd : silent)
         ::close(fd);
     for (const int fd : leaky)
         ::close(fd);
+    ::close(restarted);
     EXPECT_EQ(device->Stop(), 0);
-    EXPECT_NE(device->Output().find("accepted 73, refused 0, evicted 41"), std::string::npos)
+    EXPECT_NE(device->Output().find("accepted 42, refused 32, evicted 10"), std::string::npos)
         << device->Output();
 }
 
@@ -394,6 +401,25 @@ TEST_F(Device_Fixture, TcpSendersBeyondTheLimitAreRefused) {
     const std::string refused = "16 senders are connected: more are refused until one leaves";
     EXPECT_NE(out.find(refused), std::string::npos) << out;
     EXPECT_EQ(out.find(refused), out.rfind(refused)) << out;
+}
+
+// Sixteen senders that connect and say nothing give their places up after
+// the idle time-out: a real talker gets in.
+TEST_F(Device_Fixture, SilentTcpSendersGiveTheirPlacesUp) {
+    Start({{"MWV", 0, 0}}, {"--rs232", "tcp:0", "--idle-timeout", "1"});
+    const int input = std::atoi(device->Wait_For(R"(RS232: tcp 127\.0\.0\.1:(\d+))").c_str());
+    ASSERT_GT(input, 0);
+    std::vector<int> silent;
+    for (int i = 0; i < 16; ++i)
+        silent.push_back(Connect_Local(input));
+    for (const int fd : silent)
+        EXPECT_TRUE(Closed_Within(fd, 4000));
+    const int talker = Connect_Local(input);
+    ASSERT_TRUE(Send_All(talker, "$IIMWV,338,R,13.41,N,A*2C\r\n"));
+    EXPECT_TRUE(Wait_Seen(1)) << device->Output();
+    for (const int fd : silent)
+        ::close(fd);
+    ::close(talker);
 }
 
 TEST_F(Device_Fixture, UdpDatagramsAndJsonLines) {
@@ -493,7 +519,8 @@ TEST_F(Device_Fixture, LoadOfTenMastersWhileALogReplays) {
            {"MWV", 2, 20, 1},
            {"VHW", 4, 24, 1}},
           {"--rs232", "file:" + Log("gpsd_ais-nmea.log"), "--rs485-1",
-           "file:" + Log("signalk-server_plaka_first8000lines.log"), "--fast"});
+           "file:" + Log("signalk-server_plaka_first8000lines.log"), "--fast",
+           "--max-clients-per-address", "10"});
     std::atomic<bool> stop{false};
     std::atomic<int> errors{0}, polls{0};
     std::vector<std::thread> masters;
