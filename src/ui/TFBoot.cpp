@@ -39,9 +39,6 @@ constexpr int Text_Updater_Not_Started = 1072;
 constexpr int Text_Updater_Killed = 1551;
 constexpr int Text_Updater_Strange_Exit = 1552;
 constexpr int Text_Updater_Stalled = 1559;
-// The updater tells of every step and every time-out; its longest silence on
-// a moving transfer is one wait, a few seconds even over a satellite.
-constexpr std::chrono::seconds Updater_Quiet_Limit{60};
 // The updater's documented exit statuses: confirmed, failed, bad parameters,
 // read-back mismatch, written but the start not acknowledged. It shows each
 // outcome in its own window.
@@ -302,7 +299,7 @@ void TFBoot::Run_Updater() {
     Run_Options options;
     options.environment = {"VANTOREL_HOME=" + Ctx.ws.Exe_Dir.string()};
     options.progress_variable = Updater_Progress_Variable;
-    options.limit = Updater_Quiet_Limit;
+    options.limit = updater_quiet_limit_;
     options.stop_at_limit = true;
     work_.Start([this, program = *updater, options]() mutable -> Background_Work::Then {
         int status = 0;
@@ -320,8 +317,10 @@ void TFBoot::Report_Updater_End(const std::filesystem::path& updater, Program_Ru
     if (run == Program_Run::Not_Started) {
         Ctx.dialogs.Error(Format_Texts(Ctx.texts[Text_Updater_Not_Started], {updater.string()}));
     } else if (run == Program_Run::Stopped) {
-        Ctx.dialogs.Error(Format_Texts(Ctx.texts[Text_Updater_Stalled],
-                                       {std::to_string(Updater_Quiet_Limit.count())}));
+        const auto seconds = std::chrono::duration<double>(updater_quiet_limit_).count();
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", seconds);
+        Ctx.dialogs.Error(Format_Texts(Ctx.texts[Text_Updater_Stalled], {text}));
     } else if (run == Program_Run::Ended) {
         // A crash leaves no window of the updater behind to say what happened.
         if (WIFSIGNALED(status)) {
