@@ -116,8 +116,8 @@ private:
     }
 
     // The time-outs a request or chunk may add up to: short while the device
-    // has never answered, so that a missing device is soon given up; on a long
-    // path, room for eight of its longest waits.
+    // has never answered, so that a missing device is soon given up; on a slow
+    // path, room for twenty of its longest waits.
     Clock::duration Budget() const {
         if (!result_.answered)
             return options_.no_answer;

@@ -35,7 +35,7 @@ struct Transfer_Options {
     std::chrono::milliseconds min_wait{20};
     std::chrono::milliseconds max_wait{250};
     // The time-outs one request or chunk may add up to before the transfer is
-    // given up, or eight of its longest waits on a long path. Only time-outs
+    // given up, or twenty of its longest waits on a slow path. Only time-outs
     // count: a chunk sent again early because later ones were answered first
     // spends nothing.
     std::chrono::milliseconds budget{5000};

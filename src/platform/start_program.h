@@ -30,7 +30,7 @@ struct Run_Options {
     // "NAME=value" entries that the program gets on top of this program's environment.
     std::vector<std::string> environment;
     // Told how the program ended (its wait status, as waitpid gives it), when
-    // it ended within the limit.
+    // it ended within the limit or was stopped at it.
     std::function<void(int wait_status)> ended;
     // When named, the program gets the write end of a pipe, its descriptor
     // number in this environment variable, and tells on it that it is moving

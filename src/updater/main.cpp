@@ -123,8 +123,9 @@ int main(int argc, char** argv) {
             QString::fromStdString(std::string(e.what()) + "\n\nNothing was sent."));
         return Exit_Bad_Parameters;
     }
-    Update_Window window(job);
+    // Before the window, so that it outlives the window's transfer thread.
     Progress_Signal signal = Progress_Signal::From_Environment();
+    Update_Window window(job);
     window.Start(&signal);
     window.exec();
     return window.Exit_Code();
