@@ -19,6 +19,9 @@ using std::chrono::milliseconds;
 // A chunk is sent again at once when this many chunks sent after it have
 // been answered: it or its answer was lost, no need to wait for the time-out.
 constexpr int Fast_Retry_Acks = 3;
+// On a path whose waits outgrow the budget, a request or chunk may still time
+// out this many times at its longest wait.
+constexpr int Longest_Waits = 20;
 
 // When a request or chunk was sent, how long it waits, and how much of its
 // time budget its time-outs have used.
@@ -27,6 +30,7 @@ struct Timing {
     Clock::time_point deadline;
     Clock::duration wait{};
     Clock::duration spent{};
+    Clock::duration budget{}; // fixed at the first sending
     int sends = 0;
 };
 
@@ -112,20 +116,24 @@ private:
     }
 
     // The time-outs a request or chunk may add up to: short while the device
-    // has never answered, so that a missing device is soon given up.
+    // has never answered, so that a missing device is soon given up; on a slow
+    // path, room for twenty of its longest waits.
     Clock::duration Budget() const {
-        return result_.answered ? options_.budget : options_.no_answer;
+        if (!result_.answered)
+            return options_.no_answer;
+        return std::max<Clock::duration>(options_.budget, Longest_Waits * Max_Wait());
     }
 
     // The first wait of a request or chunk: what the path's round trips ask
-    // for, or the shortest while none has been measured.
+    // for (as TCP reckons it), or the shortest while none has been measured.
     Clock::duration First_Wait() const {
         if (srtt_us_ < 0)
             return options_.min_wait;
+        const double granularity =
+            std::chrono::duration<double, std::micro>(options_.min_wait).count();
         const std::chrono::microseconds wait(
-            static_cast<std::int64_t>(srtt_us_ + std::max(4 * rttvar_us_, srtt_us_)));
-        return std::clamp<Clock::duration>(wait, options_.min_wait,
-                                           std::max(options_.min_wait, options_.max_wait));
+            static_cast<std::int64_t>(srtt_us_ + std::max(4 * rttvar_us_, granularity)));
+        return std::max<Clock::duration>(wait, options_.min_wait);
     }
 
     void Mark_Sent(Timing& t) {
@@ -133,6 +141,9 @@ private:
         if (t.sends++ == 0) {
             t.first_sent = now;
             t.wait = First_Wait();
+            // The path's wait may shrink meanwhile; a chunk that has spent a
+            // long wait keeps the budget it started with.
+            t.budget = Budget();
         }
         t.deadline = now + t.wait;
     }
@@ -140,23 +151,27 @@ private:
     // A time-out of a request or chunk: false when its budget is spent, else
     // its next wait is doubled.
     bool Timed_Out(Timing& t) {
+        // The same progress again: a watcher sees that the sender is alive.
+        if (progress_)
+            progress_(last_);
         t.spent += t.wait;
-        if (t.spent >= Budget())
+        if (t.spent >= std::max(t.budget, Budget()))
             return false;
         t.wait =
             std::min<Clock::duration>(t.wait * 2, std::max<Clock::duration>(Max_Wait(), t.wait));
         return true;
     }
 
-    // Until the device first answers, nothing is known of the path and each
-    // sending is a fresh chance: the wait grows to a twentieth of the
-    // no-answer time only, so that a lossy path gets some twenty tries.
+    // The longest a wait grows to. Until the device first answers, nothing is
+    // known of the path and each sending is a fresh chance: a twentieth of the
+    // no-answer time only, so that a lossy path gets some twenty tries. Then
+    // max_wait, or twice the path's own wait on a path slower than that.
     Clock::duration Max_Wait() const {
-        if (result_.answered)
-            return options_.max_wait;
-        return std::max<Clock::duration>(
-            options_.min_wait,
-            std::min<Clock::duration>(options_.max_wait, options_.no_answer / 20));
+        if (!result_.answered)
+            return std::max<Clock::duration>(
+                options_.min_wait,
+                std::min<Clock::duration>(options_.max_wait, options_.no_answer / 20));
+        return std::max<Clock::duration>(options_.max_wait, 2 * First_Wait());
     }
 
     // A reply to a request or chunk: its round trip is measured when it was
@@ -282,7 +297,8 @@ private:
                 // Damaged on the way: sent again at once, at the cost of a
                 // time-out, so that a path that always damages it ends.
                 if (!Timed_Out(c.timing))
-                    return Fail(Transfer_Result::Outcome::No_Answer, phase);
+                    return Fail(Transfer_Result::Outcome::Damaged, phase, reply.status,
+                                reply.reason);
                 if (!Send_Chunk(phase, c))
                     return false;
                 continue;
@@ -361,8 +377,9 @@ private:
 
     void Report(Phase phase, std::uint64_t done, std::uint64_t total) {
         result_.phase = phase;
+        last_ = {phase, done, total};
         if (progress_)
-            progress_({phase, done, total});
+            progress_(last_);
     }
 
     Datagram_Link& link_;
@@ -381,6 +398,7 @@ private:
     std::vector<std::uint8_t> out_;
     std::vector<std::uint8_t> in_ = std::vector<std::uint8_t>(Max_Datagram + 64);
     Transfer_Result result_;
+    Progress last_;
 };
 
 } // namespace
@@ -431,6 +449,9 @@ std::string Transfer_Result::Text() const {
     }
     case Outcome::Link_Error:
         return std::string("the network refused to send while ") + Phase_Text(phase);
+    case Outcome::Damaged:
+        return std::string("the device received a chunk damaged every time while ") +
+               Phase_Text(phase) + " (the path damages the data)";
     }
     return {};
 }

@@ -28,16 +28,16 @@ public:
 
 struct Transfer_Options {
     // A request or chunk waits for its reply as long as replies take on the
-    // path (the smoothed round trip plus the larger of four times its
-    // variation and itself, so that answers to later chunks can ask for a
-    // re-send before the time-out does), at least min_wait and at most
-    // max_wait; each of its time-outs doubles its wait, up to max_wait, and it
-    // is sent again.
+    // path: the smoothed round trip plus four times its variation (at least
+    // min_wait of it), at least min_wait in all, and without a cap, so that a
+    // satellite path is waited for. Each of its time-outs doubles its wait, up
+    // to the larger of max_wait and twice the path's wait, and it is sent again.
     std::chrono::milliseconds min_wait{20};
     std::chrono::milliseconds max_wait{250};
     // The time-outs one request or chunk may add up to before the transfer is
-    // given up. Only time-outs count: a chunk sent again early because later
-    // ones were answered first spends nothing.
+    // given up, or twenty of its longest waits on a slow path. Only time-outs
+    // count: a chunk sent again early because later ones were answered first
+    // spends nothing.
     std::chrono::milliseconds budget{5000};
     // The same for a device that has not answered at all yet.
     std::chrono::milliseconds no_answer{2000};
@@ -69,6 +69,7 @@ struct Progress {
 // The phase in words: "writing", "reading back", ...
 const char* Phase_Text(Phase phase);
 
+// Called at every step, and again with the same values at every time-out.
 using Progress_Callback = std::function<void(const Progress&)>;
 
 struct Transfer_Result {
@@ -81,6 +82,8 @@ struct Transfer_Result {
         Refused,
         Read_Back_Mismatch,
         Link_Error,
+        // The device reported a chunk damaged every time it was sent.
+        Damaged,
     };
     Outcome outcome = Outcome::Confirmed;
     // Whether the device answered at all (when not, another port may be tried).

@@ -85,25 +85,36 @@ void Emulator_Store::Run() {
 }
 
 Boot_Server::Boot_Server(int port, Reactor& reactor, Emulator_Store& store, std::FILE* info)
-    : reactor_(reactor), receiver_(store), fd_(Boot_Socket(port)) {
-    receiver_.Set_Refusal_Listener([info](const boot::Message& request,
+    : reactor_(reactor), receiver_(store), fd_(Boot_Socket(port)), refusals_(info),
+      period_key_(reactor.New_Key()) {
+    receiver_.Set_Refusal_Listener([this](const boot::Message& request,
                                           const boot::Message& reply) {
         std::string reason = boot::Status_Text(reply.status);
         if (reply.reason != boot::Reason::None && reply.reason != boot::Reason_Of(reply.status))
             reason += std::string(" (") + boot::Reason_Text(reply.reason) + ")";
+        char line[256];
         if (request.type == boot::Type::Start)
-            std::fprintf(info, "boot: session %u refused, %s (bank type %u at 0x%X, %u bytes)\n",
-                         request.session, reason.c_str(), request.bank_type, request.address,
-                         request.size);
+            std::snprintf(
+                line, sizeof line, "boot: session %u refused, %s (bank type %u at 0x%X, %u bytes)",
+                request.session, reason.c_str(), request.bank_type, request.address, request.size);
         else
-            std::fprintf(info, "boot: file of session %u refused, %s\n", request.session,
-                         reason.c_str());
-        std::fflush(info);
+            std::snprintf(line, sizeof line, "boot: file of session %u refused, %s",
+                          request.session, reason.c_str());
+        if (refusals_.Refused(line))
+            Next_Period();
     });
     reactor_.Watch(fd_, [this] { Receive(); });
 }
 
+void Boot_Server::Next_Period() {
+    reactor_.At(period_key_, Clock::now() + Refusal_Period, [this] {
+        if (refusals_.Period_Ended())
+            Next_Period();
+    });
+}
+
 Boot_Server::~Boot_Server() {
+    reactor_.Cancel(period_key_);
     reactor_.Unwatch(fd_);
     ::close(fd_);
 }

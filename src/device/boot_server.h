@@ -4,6 +4,7 @@
 #include "boot/receiver.h"
 #include "image/bank.h"
 #include "reactor.h"
+#include "refusal_log.h"
 
 #include <cstdio>
 #include <functional>
@@ -27,7 +28,9 @@ private:
     std::FILE* info_;
 };
 
-// Prints every refused session and file to info.
+// Prints refused sessions and files to info: the first in full, then how
+// many more came each minute while they go on, so that a flood of hostile
+// datagrams does not flood the journal.
 class Boot_Server {
 public:
     // Throws std::runtime_error when the port cannot be bound, also when
@@ -40,11 +43,16 @@ public:
     int Port() const;
 
 private:
+    static constexpr std::chrono::minutes Refusal_Period{1};
+
     void Receive();
+    void Next_Period();
 
     Reactor& reactor_;
     boot::Receiver receiver_;
     int fd_;
+    Refusal_Log refusals_;
+    int period_key_;
 };
 
 } // namespace vantorel::emu

@@ -13,7 +13,8 @@ namespace vantorel::emu {
 const char* const Device_Usage =
     R"(Usage: vantorel-device BANK|--config FOLDER [--rs232 SOURCE] [--rs485-1 SOURCE]
                        [--rs485-2 SOURCE] [--speed FACTOR | --fast] [--listen ADDRESS]
-                       [--port N] [--boot-port N] [--max-clients N] [--idle-timeout SECONDS]
+                       [--port N] [--boot-port N] [--max-clients N] [--max-clients-per-address N]
+                       [--idle-timeout SECONDS]
                        [--monitor | --json] [--mqtt] [--mqtt-broker URL]
                        [--modbus-rtu DEVICE] [--http [ADDRESS:]PORT] [--stale SECONDS]
 
@@ -35,13 +36,19 @@ SOURCE, one per channel:
                         reopened when it comes back after a loss; or a FIFO
 
 Options:
-  --speed FACTOR        replay files FACTOR times faster than recorded (default 1)
+  --speed FACTOR        replay files FACTOR times faster than recorded, 0.001 to
+                        1000000 (default 1)
   --fast                replay files as fast as possible
   --listen ADDRESS      serve Modbus TCP on ADDRESS (default 127.0.0.1)
   --port N              Modbus TCP port instead of the image's (0: a free port, printed)
   --boot-port N         boot protocol port on 127.0.0.1 (default 2008; 0: a free port)
-  --max-clients N       Modbus masters served at once (default 32); more are closed
-  --idle-timeout S      close a master's connection after S seconds without a request
+  --max-clients N       Modbus masters served at once (default 32); a new one takes
+                        the place of the connection idle longest
+  --max-clients-per-address N
+                        Modbus connections from one host at once (default 8); a new
+                        one takes the place of that host's connection idle longest
+  --idle-timeout S      close a master's connection after S seconds without a request,
+                        and a tcp: sender's after S seconds without a byte
                         (default 60; 0: never)
   --monitor             print each rule's value as it changes
   --json                the same as one JSON object per line
@@ -63,6 +70,9 @@ Exit status: 0 done, 1 bad image or failure, 2 usage error.
 )";
 
 namespace {
+
+constexpr double Min_Speed = 0.001;
+constexpr double Max_Speed = 1e6;
 
 int Number_Value(std::string_view option, std::string_view text, int low, int high,
                  const char* what) {
@@ -229,9 +239,14 @@ Device_Options Parse_Options(int argc, char** argv) {
             source(2);
         } else if (arg == "--speed") {
             const std::string_view text = value();
-            const double v = Decimal(text);
-            if (!(v > 0) || !std::isfinite(v))
-                throw std::invalid_argument("--speed: not a positive number: " + std::string(text));
+            double v = 0;
+            const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+            // Bounded, so that a line's delay (at most a minute) divided by it
+            // stays a number of nanoseconds.
+            if (ec != std::errc() || p != text.data() + text.size() || !(v >= Min_Speed) ||
+                !(v <= Max_Speed))
+                throw std::invalid_argument("--speed: not a number from 0.001 to 1000000: " +
+                                            std::string(text));
             o.speed = v;
             speed_given = true;
         } else if (arg == "--fast") {
@@ -244,6 +259,9 @@ Device_Options Parse_Options(int argc, char** argv) {
             o.boot_port = Port_Value(arg, value());
         } else if (arg == "--max-clients") {
             o.max_clients = Number_Value(arg, value(), 1, 4096, "a count from 1 to 4096");
+        } else if (arg == "--max-clients-per-address") {
+            o.max_clients_per_address =
+                Number_Value(arg, value(), 1, 4096, "a count from 1 to 4096");
         } else if (arg == "--idle-timeout") {
             o.idle_timeout = std::chrono::seconds(
                 Number_Value(arg, value(), 0, 86400, "a number of seconds from 0 to 86400"));

@@ -53,6 +53,7 @@ struct Device_Options {
     std::optional<int> port;       // Modbus TCP port instead of the image's
     std::optional<int> boot_port;  // boot protocol port
     int max_clients = 32;
+    int max_clients_per_address = 8;
     std::chrono::seconds idle_timeout{60}; // 0: never
     bool monitor = false;
     bool json = false;

@@ -70,7 +70,8 @@ Device_Program::Device_Program(const Device_Options& options, const bank::Image&
                          ? *options.port
                          : static_cast<int>(bank::Get_Field(image.data(), bank::Modbus_Port));
     modbus_ = std::make_unique<Modbus_Slave>(
-        options.listen, port, Slave_Limits{options.max_clients, options.idle_timeout},
+        options.listen, port,
+        Slave_Limits{options.max_clients, options.max_clients_per_address, options.idle_timeout},
         Diagnostic_Count, [this](std::span<std::uint16_t> registers) { Fill_Registers(registers); },
         reactor_);
     Print_Plan(image);
@@ -102,7 +103,8 @@ Device_Program::Device_Program(const Device_Options& options, const bank::Image&
         try {
             inputs_[ch] =
                 Open_Input(options.sources[ch], Serial_Of(image, ch), {options.speed, options.fast},
-                           {reactor_, std::move(sink), info_, name, [&status](Input_State s) {
+                           {reactor_, std::move(sink), info_, name, options.idle_timeout,
+                            [&status](Input_State s) {
                                 status.state = s;
                                 status.since =
                                     std::chrono::duration_cast<std::chrono::seconds>(
@@ -245,11 +247,12 @@ void Device_Program::Print_Counters() const {
     const Slave_Counts& m = modbus_->Counts();
     std::fprintf(
         info_,
-        "modbus: masters %zu, accepted %llu, refused %llu, closed idle %llu, dropped "
-        "unread %llu, bad frames %llu\n",
+        "modbus: masters %zu, accepted %llu, refused %llu, evicted %llu, closed idle %llu, "
+        "dropped unread %llu, bad frames %llu\n",
         modbus_->Clients(), static_cast<unsigned long long>(m.accepted),
-        static_cast<unsigned long long>(m.refused), static_cast<unsigned long long>(m.idle_closed),
-        static_cast<unsigned long long>(m.stalled), static_cast<unsigned long long>(m.bad_frames));
+        static_cast<unsigned long long>(m.refused), static_cast<unsigned long long>(m.evicted),
+        static_cast<unsigned long long>(m.idle_closed), static_cast<unsigned long long>(m.stalled),
+        static_cast<unsigned long long>(m.bad_frames));
     if (rtu_) {
         const Rtu_Counts& r = rtu_->Counts();
         std::fprintf(info_,

@@ -99,14 +99,25 @@ void Set_Line(int fd, const Serial_Settings& s, const std::string& source) {
 
 namespace {
 
+// Whether an open error means that the device is not there (yet): an adapter
+// not plugged in, rather than a path that can never be read.
+bool Missing(int error) {
+    return error == ENOENT || error == ENODEV || error == ENXIO;
+}
+
 // A serial device (or a FIFO) read as it comes. A device that goes away, an
 // adapter unplugged, is looked for again every second under its name and
-// read again when it is back; both are reported once.
+// read again when it is back; both are reported once. One missing at start
+// is waited for alike.
 class Serial_Input final : public Input {
 public:
     Serial_Input(const std::string& path, const Serial_Settings& s, Input_Context c)
         : c_(std::move(c)), path_(path), settings_(s), key_(c_.reactor.New_Key()) {
-        Open();
+        if (const int error = Open(); error != 0) {
+            Report(c_,
+                   path_ + " missing (" + std::strerror(error) + "), waiting for it to come back");
+            c_.reactor.At(key_, Clock::now() + Look_Again, [this] { Reopen(); });
+        }
         const char* parity[] = {"none", "odd", "even"};
         describe_ = fifo_ ? "fifo " + path
                           : "serial " + path + " " + std::to_string(s.baud) + " baud, parity " +
@@ -123,10 +134,13 @@ public:
 private:
     static constexpr auto Look_Again = std::chrono::seconds(1);
 
-    // Throws std::runtime_error when the path cannot be read as a device.
-    void Open() {
+    // The error when the device is missing, else 0. Throws
+    // std::runtime_error when the path cannot be read as a device.
+    int Open() {
         // A FIFO opened for writing too never sees its writers' end.
         Fd fd(::open(path_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
+        if (fd.get() < 0 && Missing(errno))
+            return errno;
         if (fd.get() < 0)
             throw std::runtime_error(Error_Text(path_));
         struct stat st {};
@@ -135,6 +149,7 @@ private:
             Set_Line(fd.get(), settings_, path_);
         fd_.reset(fd.release());
         c_.reactor.Watch(fd_.get(), [this] { Read(); });
+        return 0;
     }
 
     void Read() {
@@ -152,12 +167,15 @@ private:
 
     void Reopen() {
         try {
-            Open();
-            Report(c_, path_ + " is back");
-            Set_State(c_, Input_State::Up);
+            if (Open() == 0) {
+                Report(c_, path_ + " is back");
+                Set_State(c_, Input_State::Up);
+                return;
+            }
         } catch (const std::runtime_error&) {
-            c_.reactor.At(key_, Clock::now() + Look_Again, [this] { Reopen(); });
+            // There, but not yet readable (a device node before its rights are set).
         }
+        c_.reactor.At(key_, Clock::now() + Look_Again, [this] { Reopen(); });
     }
 
     Input_Context c_;

@@ -3,6 +3,7 @@
 #include "device_options.h"
 #include "reactor.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -48,6 +49,8 @@ struct Input_Context {
     Line_Sink sink;
     std::FILE* info;
     std::string name;
+    // A tcp: sender without a byte for this long is closed; 0: never.
+    std::chrono::seconds idle_timeout{60};
     std::function<void(Input_State)> state = {}; // told of losses, returns and a replay's end
 };
 

@@ -3,6 +3,7 @@
 #include "local_socket.h"
 #include "modbus_frame.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <netinet/tcp.h>
@@ -59,7 +60,10 @@ void Modbus_Slave::Update(const Data_Array& data, std::size_t from, std::size_t 
 
 void Modbus_Slave::Accept() {
     for (int i = 0; i < Accept_Burst; ++i) {
-        const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        sockaddr_in peer{};
+        socklen_t peer_size = sizeof peer;
+        const int fd = ::accept4(listen_, reinterpret_cast<sockaddr*>(&peer), &peer_size,
+                                 SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
@@ -77,7 +81,7 @@ void Modbus_Slave::Accept() {
             }
             return;
         }
-        if (clients_.size() >= static_cast<std::size_t>(limits_.max_clients)) {
+        if (!Make_Room(peer.sin_addr.s_addr)) {
             ::close(fd);
             ++counts_.refused;
             continue;
@@ -87,27 +91,63 @@ void Modbus_Slave::Accept() {
         // Replies a master leaves unread pin little of the kernel's memory.
         ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &Send_Buffer, sizeof Send_Buffer);
         // A master whose host vanished is found even with no idle time-out.
-        ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
+        Keep_Alive(fd);
         ++counts_.accepted;
-        clients_.push_back({fd, {}, {}, Clock::now()});
+        clients_.push_back({fd, peer.sin_addr.s_addr, {}, {}, Clock::now()});
         const auto it = std::prev(clients_.end());
         reactor_.Watch_Events(fd, POLLIN, [this, it](short revents) { On_Event(it, revents); });
     }
 }
 
+// When the slave is full, a new connection takes the place of the one that
+// has gone longest without a whole request: silent and leaked connections go
+// first, a master that polls keeps its place. A host at its own limit gets
+// in only in place of one of its connections silent for Host_Evict_Idle (a
+// PLC that leaked its old connections at a restart), else it is refused: one
+// host's burst of connections never pushes out its own polling masters.
+bool Modbus_Slave::Make_Room(in_addr_t peer) {
+    const auto longest_idle = [](const Client& a, const Client& b) {
+        return a.last_request < b.last_request;
+    };
+    Client_It victim = clients_.end();
+    int from_host = 0;
+    for (auto it = clients_.begin(); it != clients_.end(); ++it) {
+        if (it->peer != peer)
+            continue;
+        ++from_host;
+        if (victim == clients_.end() || longest_idle(*it, *victim))
+            victim = it;
+    }
+    if (from_host >= limits_.max_per_address) {
+        if (Clock::now() - victim->last_request < Host_Evict_Idle)
+            return false;
+    } else if (clients_.size() >= static_cast<std::size_t>(limits_.max_clients)) {
+        victim = std::min_element(clients_.begin(), clients_.end(), longest_idle);
+    } else {
+        return true;
+    }
+    ++counts_.evicted;
+    Close(victim);
+    return true;
+}
+
 void Modbus_Slave::On_Event(Client_It c, short revents) {
     bool alive = !(revents & (POLLERR | POLLNVAL)) && Flush(*c);
-    if (alive && (revents & (POLLIN | POLLHUP)) && !c->full)
+    if (alive && (revents & (POLLIN | POLLHUP)) && !c->full && !c->ended)
         alive = Read(*c);
-    else if (alive)
-        alive = Answer(*c); // room in the queue again: the requests held back come next
-    if (alive && Flush(*c)) {
+    // Answer what is held and send it, as long as the queue takes more: the
+    // requests held back while it was full come next, also after a half-close.
+    for (std::size_t held = c->in.size() + 1; alive && c->in.size() < held;) {
+        held = c->in.size();
+        alive = Answer(*c) && Flush(*c);
+    }
+    if (alive && !(c->ended && c->out.empty())) {
         const bool full = c->out.size() >= Queue_Limit;
         if (full && !c->full)
             c->full_since = Clock::now();
         c->full = full;
-        reactor_.Set_Events(
-            c->fd, static_cast<short>((full ? 0 : POLLIN) | (c->out.empty() ? 0 : POLLOUT)));
+        reactor_.Set_Events(c->fd, static_cast<short>((full || c->ended ? 0 : POLLIN) |
+                                                      (c->out.empty() ? 0 : POLLOUT)));
         return;
     }
     Close(c);
@@ -117,11 +157,11 @@ bool Modbus_Slave::Read(Client& c) {
     std::uint8_t buf[4096];
     const ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
     if (n == 0)
-        return false;
-    if (n < 0)
-        return errno == EAGAIN || errno == EINTR;
+        c.ended = true;
+    if (n <= 0)
+        return n == 0 || errno == EAGAIN || errno == EINTR;
     c.in.insert(c.in.end(), buf, buf + n);
-    return Answer(c);
+    return true;
 }
 
 bool Modbus_Slave::Answer(Client& c) {

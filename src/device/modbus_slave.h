@@ -23,13 +23,15 @@ inline constexpr int Register_Count = static_cast<int>(Data_Size / 2);
 
 struct Slave_Limits {
     int max_clients = 32;
+    int max_per_address = 8;               // connections from one host
     std::chrono::seconds idle_timeout{60}; // 0: never
 };
 
 // What the slave did about its connections since it started.
 struct Slave_Counts {
     std::uint64_t accepted = 0;
-    std::uint64_t refused = 0;     // over the connection limit
+    std::uint64_t refused = 0;     // its host at its limit, or out of descriptors
+    std::uint64_t evicted = 0;     // closed to make room for a new connection
     std::uint64_t idle_closed = 0; // no whole request within the idle time-out
     std::uint64_t stalled = 0;     // replies not read for Stall_Limit
     std::uint64_t bad_frames = 0;  // not Modbus TCP
@@ -55,19 +57,27 @@ public:
 
     // How long a master may leave a full reply queue unread.
     static constexpr std::chrono::seconds Stall_Limit{5};
+    // How long a connection of a host at its limit must have been silent to
+    // make way for a new one of the same host.
+    static constexpr std::chrono::seconds Host_Evict_Idle{2};
 
 private:
     struct Client {
         int fd;
+        in_addr_t peer;
         std::vector<std::uint8_t> in; // bytes of requests not yet answered
         std::string out;              // replies not yet sent
         Clock::time_point last_request;
         Clock::time_point full_since{};
         bool full = false;
+        bool ended = false; // the master sent its last request (half-close)
     };
     using Client_It = std::list<Client>::iterator;
 
     void Accept();
+    // Closes a connection for a new one from the host when one must go;
+    // false when the new one is refused.
+    bool Make_Room(in_addr_t peer);
     void On_Event(Client_It c, short revents);
     bool Read(Client& c);
     bool Answer(Client& c);

@@ -9,7 +9,8 @@
 
 namespace vantorel {
 
-enum class Program_Run { Not_Started, Ended, Still_Running };
+// Stopped: the program was ended at the limit (Run_Options::stop_at_limit).
+enum class Program_Run { Not_Started, Ended, Still_Running, Stopped };
 
 // The parameter text as arguments: blanks separate them, double quotes group
 // blanks into one argument and are removed. No shell is involved.
@@ -29,8 +30,16 @@ struct Run_Options {
     // "NAME=value" entries that the program gets on top of this program's environment.
     std::vector<std::string> environment;
     // Told how the program ended (its wait status, as waitpid gives it), when
-    // it ended within the limit.
+    // it ended within the limit or was stopped at it.
     std::function<void(int wait_status)> ended;
+    // When named, the program gets the write end of a pipe, its descriptor
+    // number in this environment variable, and tells on it that it is moving
+    // (any line) or that it is done and waits for its user ("done"). The limit
+    // then counts from its last sign, and no longer once it is done.
+    std::string progress_variable;
+    // A program still running at the limit is ended (SIGTERM, SIGKILL after
+    // two seconds) instead of left running.
+    bool stop_at_limit = false;
 };
 
 // Start_Program with a pause of the caller's and an environment of its own.

@@ -38,6 +38,7 @@ constexpr int Text_Updater_Missing = 1071;
 constexpr int Text_Updater_Not_Started = 1072;
 constexpr int Text_Updater_Killed = 1551;
 constexpr int Text_Updater_Strange_Exit = 1552;
+constexpr int Text_Updater_Stalled = 1559;
 // The updater's documented exit statuses: confirmed, failed, bad parameters,
 // read-back mismatch, written but the start not acknowledged. It shows each
 // outcome in its own window.
@@ -297,6 +298,9 @@ void TFBoot::Run_Updater() {
     blocker_ = std::make_unique<Input_Blocker>();
     Run_Options options;
     options.environment = {"VANTOREL_HOME=" + Ctx.ws.Exe_Dir.string()};
+    options.progress_variable = Updater_Progress_Variable;
+    options.limit = updater_quiet_limit_;
+    options.stop_at_limit = true;
     work_.Start([this, program = *updater, options]() mutable -> Background_Work::Then {
         int status = 0;
         options.ended = [&status](int wait_status) { status = wait_status; };
@@ -312,6 +316,11 @@ void TFBoot::Run_Updater() {
 void TFBoot::Report_Updater_End(const std::filesystem::path& updater, Program_Run run, int status) {
     if (run == Program_Run::Not_Started) {
         Ctx.dialogs.Error(Format_Texts(Ctx.texts[Text_Updater_Not_Started], {updater.string()}));
+    } else if (run == Program_Run::Stopped) {
+        const auto seconds = std::chrono::duration<double>(updater_quiet_limit_).count();
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", seconds);
+        Ctx.dialogs.Error(Format_Texts(Ctx.texts[Text_Updater_Stalled], {text}));
     } else if (run == Program_Run::Ended) {
         // A crash leaves no window of the updater behind to say what happened.
         if (WIFSIGNALED(status)) {

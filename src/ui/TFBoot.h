@@ -49,6 +49,9 @@ public:
     void Set_Exe_Folder(std::filesystem::path folder) { exe_folder_ = std::move(folder); }
     // The clock of the reachability check; tests run it faster.
     void Set_Clock(std::function<std::chrono::milliseconds()> now) { clock_now_ = std::move(now); }
+    // How long the updater may go without a sign of progress before it is
+    // stopped; tests shorten it.
+    void Set_Updater_Quiet_Limit(std::chrono::milliseconds limit) { updater_quiet_limit_ = limit; }
 
     // A reachability check or an updater run is under way; Execute is blocked.
     // Both run away from the GUI thread and end in the window's event loop.
@@ -75,6 +78,9 @@ private:
     Icmp_Echo* echo_;
     std::filesystem::path exe_folder_;
     std::function<std::chrono::milliseconds()> clock_now_;
+    // The updater tells of every step and every time-out; its longest silence
+    // on a moving transfer is one wait, a few seconds even over a satellite.
+    std::chrono::milliseconds updater_quiet_limit_ = std::chrono::seconds(60);
     bool busy_ = false;
     std::atomic<bool> cancel_ = false; // read by the check's thread
     std::unique_ptr<Input_Blocker> blocker_;

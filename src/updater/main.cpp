@@ -1,6 +1,7 @@
 // Ethernet_Update: sends the files named in Ethernet_Update.xml to the device
 // over the boot protocol, in a window or, with --console, as lines on stdout.
 #include "app/build_constants.h"
+#include "updater/progress_signal.h"
 #include "updater/update_run.h"
 #include "updater/update_window.h"
 
@@ -84,7 +85,8 @@ int Run_Console(const std::filesystem::path& param_file) {
     }
     std::cout << (job.title.empty() ? "Ethernet_Update" : job.title) << std::endl;
     Console_Progress progress(job);
-    const Run_Outcome outcome = Run_Job(job, progress.Events());
+    Progress_Signal signal = Progress_Signal::From_Environment();
+    const Run_Outcome outcome = Run_Job(job, signal.Watch(progress.Events()));
     std::cout << outcome.summary << std::endl;
     if (outcome.exit_code != Exit_Confirmed)
         std::cerr << "Ethernet_Update: " << outcome.summary << std::endl;
@@ -128,8 +130,10 @@ int main(int argc, char** argv) {
             QString::fromStdString(std::string(e.what()) + "\n\nNothing was sent."));
         return Exit_Bad_Parameters;
     }
+    // Before the window, so that it outlives the window's transfer thread.
+    Progress_Signal signal = Progress_Signal::From_Environment();
     Update_Window window(job);
-    window.Start();
+    window.Start(&signal);
     window.exec();
     return window.Exit_Code();
 }

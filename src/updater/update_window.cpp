@@ -50,8 +50,9 @@ Update_Window::~Update_Window() {
         worker_.join();
 }
 
-void Update_Window::Start() {
+void Update_Window::Start(Progress_Signal* signal) {
     running_ = true;
+    signal_ = signal;
     Run_Events events;
     // Called on the worker thread: hand every change to the window's thread.
     events.started = [this](std::size_t i, const Operation&) {
@@ -85,6 +86,8 @@ void Update_Window::Start() {
         if (r.Written())
             QMetaObject::invokeMethod(this, [this, i] { bars_[i]->setValue(100); });
     };
+    if (signal_)
+        events = signal_->Watch(events);
     worker_ = std::thread([this, events] {
         const Run_Outcome outcome = Run_Job(job_, events);
         QMetaObject::invokeMethod(this, [this, outcome] { Finished(outcome); });
@@ -104,6 +107,8 @@ void Update_Window::Finished(const Run_Outcome& outcome) {
                                 : QStringLiteral("font-weight: bold; color: rgb(192, 0, 0);"));
     Btn_Close->setEnabled(true);
     Btn_Close->setFocus();
+    if (signal_)
+        signal_->Done(); // the user reads the result as long as he likes
     if (outcome.exit_code == Exit_Confirmed)
         QTimer::singleShot(Close_After_Success_Ms, this, &QDialog::accept);
 }

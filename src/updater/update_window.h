@@ -1,5 +1,6 @@
 #pragma once
 
+#include "updater/progress_signal.h"
 #include "updater/update_run.h"
 
 #include <QDialog>
@@ -22,7 +23,8 @@ public:
     explicit Update_Window(const Job& job, QWidget* parent = nullptr);
     ~Update_Window() override;
 
-    void Start();
+    // The signal, when given, hears of every step and of the result.
+    void Start(Progress_Signal* signal = nullptr);
     int Exit_Code() const { return exit_code_; }
 
 protected:
@@ -38,6 +40,7 @@ private:
     QLabel* L_Result;
     QPushButton* Btn_Close;
     std::thread worker_;
+    Progress_Signal* signal_ = nullptr;
     bool running_ = false;
     int exit_code_ = Exit_Failed;
 };

@@ -98,8 +98,18 @@ private:
 };
 
 std::string Checked_Address(const std::string& text, const std::string& where) {
-    if (!Parse_Four_Octets(text))
+    const auto octets = Parse_Four_Octets(text);
+    if (!octets)
         Fail(where + Quoted(text) + " is not an IPv4 address of four decimal octets");
+    // 0.0.0.0 would reach whatever listens on this computer, a broadcast or
+    // multicast address every device that hears it: a file goes to one device.
+    const std::uint8_t first = (*octets)[0];
+    if (first == 0 || first >= 224)
+        Fail(where + Quoted(text) + " is not the address of one device (" +
+             (first == 0    ? "this computer"
+              : first < 240 ? "multicast"
+                            : "broadcast or reserved") +
+             ")");
     return text;
 }
 

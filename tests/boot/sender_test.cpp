@@ -84,6 +84,15 @@ TEST_F(Sender_Test, AChunkDamagedOnTheWayIsSentAgain) {
     EXPECT_TRUE(Firmware_Kept(store));
 }
 
+// A path that damages every chunk ends as damage, not as a silent device.
+TEST_F(Sender_Test, ChunksDamagedEveryTimeAreReportedAsDamage) {
+    Simulated_Link damaging{receiver, {.damage_data = 1 << 30}};
+    const Transfer_Result r = Send_File(damaging, Job(false), options);
+    EXPECT_EQ(r.outcome, Transfer_Result::Outcome::Damaged);
+    EXPECT_EQ(r.Text(), "the device received a chunk damaged every time while writing (the path "
+                        "damages the data)");
+}
+
 TEST_F(Sender_Test, ReadBackMismatchNamesTheOffset) {
     Faulty_Store faulty{0x5A3};
     Receiver rx{faulty};
@@ -214,6 +223,70 @@ TEST(Sender_Sweep, LossDuplicationAndReorderingNeverFoolTheSender) {
         }
         std::printf("%d%% loss: %d of %u transfers gave up\n", loss, failed, Seeds);
     }
+}
+
+// A satellite path: the wait follows the round trip, so nothing is sent twice
+// without loss and the window stays open; with loss every transfer still ends
+// confirmed.
+TEST(Sender_Sweep, SatelliteRoundTripsNeitherStallNorFail) {
+#ifdef VANTOREL_SANITIZED
+    constexpr std::uint32_t Seeds = 4;
+#else
+    constexpr std::uint32_t Seeds = 16;
+#endif
+    Transfer_Options options;
+    for (const int round_trip_ms : {300, 600, 900}) {
+        for (const int loss : {0, 10}) {
+            for (std::uint32_t seed = 1; seed <= Seeds; ++seed) {
+                std::mt19937 rng(seed * 104729 + static_cast<std::uint32_t>(round_trip_ms + loss));
+                std::vector<std::uint8_t> file(1 + rng() % (64 * 1024));
+                for (auto& b : file)
+                    b = static_cast<std::uint8_t>(rng());
+                Memory_Store store{0x5A3, {{1, 0x8000, 128 * 1024}}};
+                Receiver receiver{store};
+                Simulated_Link::Options path;
+                path.loss_to_device = path.loss_to_sender = loss / 100.0;
+                path.hold_back = seed % 4 == 0 ? 0.1 : 0;
+                path.delay = std::chrono::milliseconds(round_trip_ms / 2) +
+                             std::chrono::microseconds(rng() % 20000);
+                path.seed = seed;
+                Simulated_Link link{receiver, path};
+                File_Job job;
+                job.data = file;
+                job.bank_type = 1;
+                job.start_address = 0x8000;
+                job.protection = 0x5A3;
+                job.read_back = seed % 2 == 0;
+                const Transfer_Result r = Send_File(link, job, options);
+                const std::string name = std::to_string(round_trip_ms) + " ms, " +
+                                         std::to_string(loss) + "% loss, seed " +
+                                         std::to_string(seed) + ": ";
+                EXPECT_TRUE(r.Confirmed()) << name << r.Text();
+                EXPECT_TRUE(std::equal(file.begin(), file.end(), store.Bank(1).begin())) << name;
+                if (loss == 0 && path.hold_back == 0) {
+                    // The Start until its first reply, then every chunk once
+                    // (twice with read-back) and the End once.
+                    const int chunks = static_cast<int>((file.size() + Max_Chunk - 1) / Max_Chunk);
+                    EXPECT_LE(link.sent, 1 + chunks * (job.read_back ? 2 : 1) + 22) << name;
+                }
+            }
+        }
+    }
+}
+
+// 512 KiB with read-back at 600 ms round trip: the time is what the device's
+// window allows (32 chunks per round trip each way), not the time-outs.
+TEST_F(Sender_Test, SatellitePathKeepsTheWindowOpen) {
+    Simulated_Link far{receiver, {.delay = 300ms}};
+    const auto start = far.Now();
+    const Transfer_Result r = Send_File(far, Job(), options);
+    const auto took = far.Now() - start;
+    EXPECT_TRUE(r.Confirmed()) << r.Text();
+    EXPECT_TRUE(Firmware_Kept(store));
+    const int chunks = static_cast<int>(firmware.size() / Max_Chunk);
+    const auto window_limit = 2 * (chunks / static_cast<int>(Default_Window)) * 600ms;
+    EXPECT_LT(took, window_limit * 3 / 2) << std::chrono::duration<double>(took).count() << " s";
+    EXPECT_EQ(far.max_in_flight, static_cast<int>(Default_Window));
 }
 
 TEST_F(Sender_Test, RefusalIsReportedWithTheDevicesReason) {

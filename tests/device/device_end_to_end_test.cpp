@@ -2,6 +2,7 @@
 // sent to the running emulator by Ethernet_Update, recorded logs replayed into
 // its inputs, and the registers read by mbpoll, an independent master.
 #if defined(VANTOREL_DEVICE) && defined(ETHERNET_UPDATE)
+#include "boot/message.h"
 #include "device_process.h"
 #include "find_program.h"
 #include "image/updater_param.h"
@@ -262,6 +263,45 @@ TEST(DeviceEndToEnd, SecondEmulatorOnTheSameBootPortIsRefused) {
         Run_Program(VANTOREL_DEVICE, {bank.string(), "--port", "0", "--boot-port", boot_port});
     EXPECT_EQ(second.status, 1);
     EXPECT_NE(second.err.find("Address already in use"), std::string::npos) << second.err;
+}
+
+// A flood of session starts with a wrong protection value: the first is
+// printed in full, the rest only counted (one line a minute), and the console
+// stays readable.
+TEST(DeviceEndToEnd, RefusedSessionsAreSummarised) {
+    Temp_Dir home;
+    const auto image = Make_Image({{"MWV", 0, 0}});
+    const auto bank =
+        home.Write("bank.bin", {reinterpret_cast<const char*>(image.data()), image.size()});
+    Running_Device device({bank.string(), "--port", "0", "--boot-port", "0"});
+    const int boot_port =
+        std::atoi(device.Wait_For(R"(boot protocol: 127\.0\.0\.1:(\d+))").c_str());
+    ASSERT_GT(boot_port, 0) << device.Output();
+    boot::Message start;
+    start.type = boot::Type::Start;
+    start.bank_type = 2;
+    start.address = 0x68000;
+    start.size = 3584;
+    start.protection = 0x1234;
+    std::vector<std::uint8_t> datagram;
+    for (int session = 1; session <= 500; ++session) {
+        start.session = static_cast<std::uint16_t>(session);
+        boot::Encode(start, datagram);
+        Send_Datagram("127.0.0.1", boot_port,
+                      {reinterpret_cast<const char*>(datagram.data()), datagram.size()});
+    }
+    EXPECT_FALSE(device.Wait_For("boot: session 1 refused, wrong protection value").empty())
+        << device.Output();
+    // The device has answered them all once the counters come after them.
+    device.Signal(SIGUSR1);
+    EXPECT_FALSE(device.Wait_For("counters: ").empty());
+    EXPECT_EQ(device.Stop(), 0);
+    const std::string out = device.Output();
+    std::size_t refused = 0;
+    for (auto at = out.find(" refused, "); at != std::string::npos;
+         at = out.find(" refused, ", at + 1))
+        ++refused;
+    EXPECT_EQ(refused, 1u) << out;
 }
 
 } // namespace

@@ -24,9 +24,19 @@ public:
         : Background_Program(VANTOREL_DEVICE, args) {}
 };
 
-// A TCP connection to 127.0.0.1:port; -1 when it fails.
-inline int Connect_Local(int port) {
+// A TCP connection to 127.0.0.1:port, from the loopback address given (any
+// 127.x.y.z stands for another host); -1 when it fails.
+inline int Connect_Local(int port, const char* from = nullptr) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (from != nullptr) {
+        sockaddr_in own{};
+        own.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from, &own.sin_addr);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&own), sizeof own) != 0) {
+            ::close(fd);
+            return -1;
+        }
+    }
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<std::uint16_t>(port));

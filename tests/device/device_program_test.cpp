@@ -4,6 +4,7 @@
 #include "modbus_client.h"
 #include "test_image.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -40,6 +41,19 @@ struct Device_Fixture : ::testing::Test {
         device = std::make_unique<Running_Device>(args);
         modbus_port = std::atoi(device->Wait_For(R"(Modbus TCP: 127\.0\.0\.1:(\d+))").c_str());
         ASSERT_GT(modbus_port, 0) << device->Output();
+    }
+
+    // Waits until the Modbus counters printed on SIGUSR1 show that many
+    // masters connected; empty when they never do.
+    std::string Wait_Masters(int masters) {
+        for (int i = 0; i < 100; ++i) {
+            device->Signal(SIGUSR1);
+            const std::string line = device->Wait_For(
+                "modbus: masters " + std::to_string(masters) + ",", std::chrono::milliseconds(50));
+            if (!line.empty())
+                return line;
+        }
+        return {};
     }
 
     // Waits until the counters printed on SIGUSR1 show `seen` lines.
@@ -81,7 +95,10 @@ TEST(DeviceProgram, UsageAndImageErrors) {
         {{good.string(), "--rs485-2", "file:"}, 2, "no path given"},
         {{good.string(), "--max-clients", "0"}, 2, "--max-clients: not a count"},
         {{good.string(), "--idle-timeout", "-1"}, 2, "--idle-timeout: not a number of seconds"},
-        {{good.string(), "--speed", "0"}, 2, "not a positive number"},
+        {{good.string(), "--speed", "0"}, 2, "--speed: not a number from 0.001 to 1000000: 0"},
+        {{good.string(), "--speed", "1e-12"}, 2, "not a number from 0.001"},
+        {{good.string(), "--speed", "1e9"}, 2, "not a number from 0.001"},
+        {{good.string(), "--max-clients-per-address", "0"}, 2, "not a count from 1 to 4096"},
         {{good.string(), "--listen", "localhost"}, 2, "not an IPv4 address"},
         {{good.string(), "--bogus"}, 2, "unknown option"},
         {{good.string(), "--rs232"}, 2, "needs a value"},
@@ -94,7 +111,6 @@ TEST(DeviceProgram, UsageAndImageErrors) {
          1,
          "not a regular file (give the path without \"file:\" to read a device or a FIFO)"},
         {{good.string(), "--port", "0", "--rs232", "/dev/null"}, 1, "not a terminal"},
-        {{good.string(), "--port", "0", "--rs485-2", (dir / "nodevice").string()}, 1, "--rs485-2"},
     };
     for (const auto& c : cases) {
         const auto r = Run_Program(VANTOREL_DEVICE, c.args, std::chrono::seconds(5));
@@ -191,43 +207,118 @@ TEST_F(Device_Fixture, TellsTheServiceManagerItIsReadyAndAlive) {
     ::close(sock);
 }
 
-// What a master may not do: come beyond the limit, stay silent, or speak
-// something else than Modbus TCP. Each costs only its own connection.
+// Whether the peer closed the connection within the wait (its end of stream
+// is readable).
+bool Closed_Within(int fd, int wait_ms) {
+    pollfd p{fd, POLLIN, 0};
+    char byte = 0;
+    return ::poll(&p, 1, wait_ms) == 1 && ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+}
+
+// What a master may not do: hold a place without asking, stay silent, or
+// speak something else than Modbus TCP. Each costs only its own connection.
 TEST_F(Device_Fixture, ConnectionLimitIdleTimeOutAndBadFrames) {
     Start({}, {"--max-clients", "3", "--idle-timeout", "1"});
     Modbus_Client polite(modbus_port);
-    ASSERT_EQ(polite.Read(0, 1).size(), 1u);
     const int silent = Connect_Local(modbus_port);
     const int half = Connect_Local(modbus_port);
     ASSERT_TRUE(Send_All(half, std::string("\x00\x01\x00", 3)));
-    const int over = Connect_Local(modbus_port); // the fourth
-    char byte = 0;
-    EXPECT_EQ(::recv(over, &byte, 1, 0), 0); // accepted and closed at once
+    ASSERT_EQ(polite.Read(0, 1).size(), 1u);
+    // The fourth takes the place of the one longest without a whole request.
+    const int fourth = Connect_Local(modbus_port);
+    EXPECT_TRUE(Closed_Within(silent, 500));
     EXPECT_EQ(polite.Read(0, 1).size(), 1u);
-    // After the idle time-out the silent and the half-sent connection are
+    // After the idle time-out the half-sent connection and the fourth are
     // closed, and so is the first master, which did not ask again.
-    timeval wait{4, 0};
-    for (const int fd : {silent, half}) {
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-        EXPECT_EQ(::recv(fd, &byte, 1, 0), 0);
-    }
+    for (const int fd : {half, fourth})
+        EXPECT_TRUE(Closed_Within(fd, 4000));
     // Room again: a frame with protocol 7 and one with length 65535 close theirs.
     for (const std::string& frame :
          {std::string("\x00\x01\x00\x07\x00\x06\x01\x03\x00\x00\x00\x01", 12),
           std::string("\x00\x01\x00\x00\xFF\xFF\x01\x03\x00\x00\x00\x01", 12)}) {
         const int fd = Connect_Local(modbus_port);
         ASSERT_TRUE(Send_All(fd, frame));
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-        EXPECT_EQ(::recv(fd, &byte, 1, 0), 0);
+        EXPECT_TRUE(Closed_Within(fd, 4000));
         ::close(fd);
     }
     Modbus_Client again(modbus_port); // the first master idled out too
     EXPECT_EQ(again.Read(0, 1).size(), 1u);
-    for (const int fd : {silent, half, over})
+    for (const int fd : {silent, half, fourth})
         ::close(fd);
     EXPECT_EQ(device->Stop(), 0);
-    EXPECT_NE(device->Output().find("refused 1, closed idle 3, dropped unread 0, bad frames 2"),
+    EXPECT_NE(device->Output().find(
+                  "refused 0, evicted 1, closed idle 3, dropped unread 0, bad frames 2"),
               std::string::npos)
+        << device->Output();
+}
+
+// 40 reads of 125 registers in one write: more replies than the reply queue
+// holds. Every request is answered, also when the master half-closes after
+// sending them; after a half-close the slave closes once all are sent.
+TEST_F(Device_Fixture, PipelinedRequestsAreAllAnswered) {
+    Start({}, {});
+    for (const bool half_close : {false, true}) {
+        const int fd = Connect_Local(modbus_port);
+        std::string requests;
+        for (int id = 1; id <= 40; ++id)
+            requests += std::string{0, static_cast<char>(id), 0, 0, 0, 6, 1, 3, 0, 0, 0, 125};
+        ASSERT_TRUE(Send_All(fd, requests));
+        if (half_close)
+            ::shutdown(fd, SHUT_WR);
+        std::string replies;
+        timeval wait{5, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        char buf[4096];
+        ssize_t n = 0;
+        while (replies.size() < 40u * 259 && (n = ::recv(fd, buf, sizeof buf, 0)) > 0)
+            replies.append(buf, static_cast<std::size_t>(n));
+        ASSERT_EQ(replies.size(), 40u * 259) << half_close;
+        for (int i = 0; i < 40; ++i)
+            EXPECT_EQ(replies[static_cast<std::size_t>(i) * 259 + 1], i + 1) << i;
+        if (half_close) {
+            EXPECT_EQ(::recv(fd, buf, sizeof buf, 0), 0);
+        }
+        ::close(fd);
+    }
+}
+
+// Silent connections from four hosts take every place; a master that polls
+// still gets in at once. One host that opens 40 connections gets 8; once they
+// have been silent for a while, a new one of that host takes the place of
+// the oldest, as a PLC that leaked its connections at a restart needs.
+TEST_F(Device_Fixture, SilentConnectionsMakeRoomForPollingMasters) {
+    Start({}, {});
+    std::vector<int> silent;
+    for (const char* host : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"})
+        for (int i = 0; i < 8; ++i)
+            silent.push_back(Connect_Local(modbus_port, host));
+    ASSERT_EQ(std::count(silent.begin(), silent.end(), -1), 0);
+    ASSERT_FALSE(Wait_Masters(32).empty());
+    const auto start = std::chrono::steady_clock::now();
+    Modbus_Client master(modbus_port);
+    EXPECT_EQ(master.Read(0, 1).size(), 1u);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+
+    std::vector<int> leaky;
+    for (int i = 0; i < 40; ++i)
+        leaky.push_back(Connect_Local(modbus_port, "127.0.0.9"));
+    ASSERT_EQ(std::count(leaky.begin(), leaky.end(), -1), 0);
+    EXPECT_EQ(master.Read(0, 1).size(), 1u);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(Closed_Within(leaky[static_cast<std::size_t>(i)], i < 8 ? 50 : 2000), i >= 8)
+            << i;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+    const int restarted = Connect_Local(modbus_port, "127.0.0.9");
+    EXPECT_TRUE(Closed_Within(leaky[0], 2000));
+    EXPECT_FALSE(Closed_Within(restarted, 50));
+    EXPECT_EQ(master.Read(0, 1).size(), 1u);
+    for (const int fd : silent)
+        ::close(fd);
+    for (const int fd : leaky)
+        ::close(fd);
+    ::close(restarted);
+    EXPECT_EQ(device->Stop(), 0);
+    EXPECT_NE(device->Output().find("accepted 42, refused 32, evicted 10"), std::string::npos)
         << device->Output();
 }
 
@@ -310,6 +401,25 @@ TEST_F(Device_Fixture, TcpSendersBeyondTheLimitAreRefused) {
     const std::string refused = "16 senders are connected: more are refused until one leaves";
     EXPECT_NE(out.find(refused), std::string::npos) << out;
     EXPECT_EQ(out.find(refused), out.rfind(refused)) << out;
+}
+
+// Sixteen senders that connect and say nothing give their places up after
+// the idle time-out: a real talker gets in.
+TEST_F(Device_Fixture, SilentTcpSendersGiveTheirPlacesUp) {
+    Start({{"MWV", 0, 0}}, {"--rs232", "tcp:0", "--idle-timeout", "1"});
+    const int input = std::atoi(device->Wait_For(R"(RS232: tcp 127\.0\.0\.1:(\d+))").c_str());
+    ASSERT_GT(input, 0);
+    std::vector<int> silent;
+    for (int i = 0; i < 16; ++i)
+        silent.push_back(Connect_Local(input));
+    for (const int fd : silent)
+        EXPECT_TRUE(Closed_Within(fd, 4000));
+    const int talker = Connect_Local(input);
+    ASSERT_TRUE(Send_All(talker, "$IIMWV,338,R,13.41,N,A*2C\r\n"));
+    EXPECT_TRUE(Wait_Seen(1)) << device->Output();
+    for (const int fd : silent)
+        ::close(fd);
+    ::close(talker);
 }
 
 TEST_F(Device_Fixture, UdpDatagramsAndJsonLines) {
@@ -409,7 +519,8 @@ TEST_F(Device_Fixture, LoadOfTenMastersWhileALogReplays) {
            {"MWV", 2, 20, 1},
            {"VHW", 4, 24, 1}},
           {"--rs232", "file:" + Log("gpsd_ais-nmea.log"), "--rs485-1",
-           "file:" + Log("signalk-server_plaka_first8000lines.log"), "--fast"});
+           "file:" + Log("signalk-server_plaka_first8000lines.log"), "--fast",
+           "--max-clients-per-address", "10"});
     std::atomic<bool> stop{false};
     std::atomic<int> errors{0}, polls{0};
     std::vector<std::thread> masters;

@@ -3,6 +3,7 @@
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <thread>
 
 namespace vantorel {
@@ -90,6 +91,40 @@ TEST_F(Run_And_Wait, IdleRunsBetweenPollsAndTheEnvironmentIsAdded) {
     options.environment.clear();
     EXPECT_EQ(Start_Program(helper, Out() + " 100 x", options), Program_Run::Ended);
     EXPECT_GE(idles, 5);
+}
+
+// A watched program is waited for as long as it tells that it moves, without
+// limit once it says it is done, and stopped when it falls silent.
+TEST(Run_And_Watch, TheLimitCountsFromTheLastSign) {
+    struct Case {
+        const char* parameter;
+        Program_Run run;
+        bool terminated;
+    };
+    const auto program = std::filesystem::path(VANTOREL_TEST_BIN_DIR) / "progress_signs";
+    for (const Case& c : {
+             // 1.2 s of signs 100 ms apart outlast a limit of 400 ms.
+             Case{"12 100 - 0", Program_Run::Ended, false},
+             // Done, then waiting for its user well beyond the limit.
+             Case{"1 0 done 1200", Program_Run::Ended, false},
+             // One sign, then silence: stopped at the limit.
+             Case{"1 0 - 20000", Program_Run::Stopped, true},
+         }) {
+        Run_Options options;
+        options.limit = 400ms;
+        options.progress_variable = "VANTOREL_PROGRESS_FD";
+        options.stop_at_limit = true;
+        int status = -1;
+        options.ended = [&status](int wait_status) { status = wait_status; };
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Start_Program(program, c.parameter, options), c.run) << c.parameter;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 10s) << c.parameter;
+        if (c.terminated) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.parameter << status;
+        }
+    }
 }
 
 } // namespace

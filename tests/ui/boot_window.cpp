@@ -244,6 +244,28 @@ private slots:
         QVERIFY2(again[0].find(german.toStdString()) == 0, again[0].c_str());
     }
 
+    // An updater that shows no sign of progress (this stand-in never does)
+    // is not waited for without end: it is stopped, and the user is told.
+    void stalled_updater_is_stopped_and_reported() {
+        Install_Fake_Updater();
+        setenv("FAKE_UPDATER_MS", "20000", 1);
+        app->ws.Last_IP = "127.0.0.1";
+        auto w = Window();
+        w->show();
+        w->Set_Updater_Quiet_Limit(std::chrono::milliseconds(500));
+        QElapsedTimer took;
+        took.start();
+        QVERIFY(Update(*w));
+        unsetenv("FAKE_UPDATER_MS");
+        QVERIFY(fs::exists(Ran_Marker()));
+        QVERIFY(took.elapsed() < 10000);
+        QCOMPARE(app->dialogs.Texts(Box_Kind::Error),
+                 std::vector<std::string>{
+                     "The updater made no progress for 0.5 seconds and was stopped. The device "
+                     "may hold only part of the update. Run the update again."});
+        QVERIFY(!w->Busy());
+    }
+
     void missing_or_unusable_updater_is_reported() {
         app->ws.Last_IP = "127.0.0.1";
         auto w = Window();

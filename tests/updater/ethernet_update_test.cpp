@@ -3,6 +3,7 @@
 #include "cli_run.h"
 #include "image/updater_param.h"
 #include "loopback_device.h"
+#include "platform/start_program.h"
 #include "temp_dir.h"
 #include "test_image.h"
 #include "updater/update_run.h"
@@ -12,6 +13,7 @@
 #include <pugixml.hpp>
 #include <random>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace vantorel {
 namespace {
@@ -161,6 +163,25 @@ TEST_F(Ethernet_Update, SilentDeviceFailsOnBothPortsWithinBoundedTime) {
     EXPECT_LT(took, 2s);
 }
 
+// The configurator watches the updater: a silent device takes 4 s to give up
+// on both ports, but every time-out is a sign of life, so a watcher that
+// stops a program after 1 s of silence lets the updater finish by itself.
+TEST_F(Ethernet_Update, TellsAWatcherItIsAliveWhileTheDeviceIsSilent) {
+    Loopback_Device first({.silent = true});
+    Loopback_Device second({.silent = true});
+    ASSERT_TRUE(first.Bound() && second.Bound());
+    const auto param = Param_File("127.0.0.1", first.Port(), second.Port());
+    Run_Options options;
+    options.limit = 1s;
+    options.progress_variable = Updater_Progress_Variable;
+    options.stop_at_limit = true;
+    int status = -1;
+    options.ended = [&status](int wait_status) { status = wait_status; };
+    EXPECT_EQ(Start_Program(ETHERNET_UPDATE, "--console --param " + param.string(), options),
+              Program_Run::Ended);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == updater::Exit_Failed) << status;
+}
+
 TEST_F(Ethernet_Update, SecondPortIsTriedWhenTheFirstHasNoListener) {
     std::uint16_t closed = 0;
     {
@@ -279,6 +300,21 @@ INSTANTIATE_TEST_SUITE_P(
                     return Edited(t, port, "IP_Address_Dev", "localhost");
                 },
                 "\"localhost\" is not an IPv4 address"},
+        Refusal{"AnyAddress",
+                [](Ethernet_Update& t, std::uint16_t port) {
+                    return Edited(t, port, "IP_Address_Dev", "0.0.0.0");
+                },
+                "IP_Address_Dev \"0.0.0.0\" is not the address of one device (this computer)"},
+        Refusal{"Broadcast",
+                [](Ethernet_Update& t, std::uint16_t port) {
+                    return Edited(t, port, "IP_Address_Dev", "255.255.255.255");
+                },
+                "is not the address of one device (broadcast or reserved)"},
+        Refusal{"Multicast",
+                [](Ethernet_Update& t, std::uint16_t port) {
+                    return Edited(t, port, "IP_Address_Dev", "239.1.2.3");
+                },
+                "is not the address of one device (multicast)"},
         Refusal{"ShellText",
                 [](Ethernet_Update& t, std::uint16_t port) {
                     return Edited(t, port, "IP_Address_Dev", "127.0.0.1;reboot");

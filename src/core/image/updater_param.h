@@ -26,6 +26,9 @@ struct Updater_Choices {
 };
 
 inline constexpr const char* Updater_Param_File = "Ethernet_Update.xml";
+// The environment variable that names the descriptor on which the updater
+// tells the configurator that it is moving.
+inline constexpr const char* Updater_Progress_Variable = "VANTOREL_PROGRESS_FD";
 
 // The external updater beside the executable.
 std::filesystem::path Updater_Program(const std::filesystem::path& exe_dir);

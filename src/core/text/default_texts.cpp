@@ -838,6 +838,8 @@ const std::array<Default_Text, Default_Text_Count> Default_Texts = {{
     {1555, "Error line %d: a quote is not closed"},
     {1556, "Error line %d: a cell holds a control character or a quote out of place"},
     {1557, "Error line %d: the image holds no more than %d rules"},
+    {1559, "The updater made no progress for %s seconds and was stopped. The device may hold "
+           "only part of the update. Run the update again."},
     {1570, "row %d: the access window shows \"%s\" as an empty cell; saving the table there leaves "
            "the rule out of the image"},
     {1571, "row %d: %s; the rule will not reach the device"},
