@@ -38,6 +38,7 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <iostream>
 
 namespace vantorel::ui {
 
@@ -385,14 +386,25 @@ void TFDiroruzuvFirmWare::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-void TFDiroruzuvFirmWare::closeEvent(QCloseEvent* event) {
-    // The program ends even when its settings cannot be kept.
+std::string TFDiroruzuvFirmWare::Save_Settings() {
     try {
         Save_Setting(Ctx.ws);
     } catch (const File_Error& e) {
-        Ctx.dialogs.Error(e.what());
+        return e.what();
     }
+    return {};
+}
+
+void TFDiroruzuvFirmWare::closeEvent(QCloseEvent* event) {
+    // The program ends even when its settings cannot be kept.
+    if (const std::string error = Save_Settings(); !error.empty())
+        Ctx.dialogs.Error(error);
     event->accept();
+}
+
+void TFDiroruzuvFirmWare::Quit_By_Signal() {
+    if (const std::string error = Save_Settings(); !error.empty())
+        std::cerr << "vantorel: " << error << '\n';
 }
 
 } // namespace vantorel::ui

@@ -12,6 +12,15 @@
 
 namespace vantorel::ui {
 
+namespace {
+
+// The program's name, which no window title carries after its own.
+QString Box_Title() {
+    return QStringLiteral("Vantorel");
+}
+
+} // namespace
+
 QWidget* Dialog_Service::Parent() {
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
@@ -19,26 +28,26 @@ QWidget* Dialog_Service::Parent() {
 }
 
 void Dialog_Service::Error(const std::string& text) {
-    QMessageBox::critical(Parent(), QApplication::applicationDisplayName(), To_Q(text));
+    QMessageBox::critical(Parent(), Box_Title(), To_Q(text));
 }
 
 void Dialog_Service::Warning(const std::string& text) {
-    QMessageBox::warning(Parent(), QApplication::applicationDisplayName(), To_Q(text));
+    QMessageBox::warning(Parent(), Box_Title(), To_Q(text));
 }
 
 bool Dialog_Service::Confirm(const std::string& text) {
-    return QMessageBox::question(Parent(), QApplication::applicationDisplayName(), To_Q(text),
+    return QMessageBox::question(Parent(), Box_Title(), To_Q(text),
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool Dialog_Service::Confirm_Loss(const std::string& text) {
-    return QMessageBox::question(Parent(), QApplication::applicationDisplayName(), To_Q(text),
+    return QMessageBox::question(Parent(), Box_Title(), To_Q(text),
                                  QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
 }
 
 Answer Dialog_Service::Yes_No_Cancel(const std::string& text) {
-    switch (QMessageBox::question(Parent(), QApplication::applicationDisplayName(), To_Q(text),
+    switch (QMessageBox::question(Parent(), Box_Title(), To_Q(text),
                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                                   QMessageBox::No)) {
     case QMessageBox::Yes:

@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScrollBar>
 
 // The icons and pictures are compiled into the static UI library, whose
 // resource initialiser the linker would otherwise drop.
@@ -25,16 +26,39 @@ const QColor Disabled_Text(160, 160, 160);
 // button band and a few titles. Window backgrounds and greyed captions come
 // from the palette.
 QString Sheet_Of(const QWidget& widget) {
+    // The default button (Enter) has a blue edge, the focused one a wide blue
+    // edge, from the first showing on; the padding keeps the caption in place.
     if (qobject_cast<const QPushButton*>(&widget) != nullptr)
         return QStringLiteral(
             "QPushButton { background-color: rgb(255, 255, 255); color: rgb(51, 51, 51);"
             " border: 1px solid rgb(190, 186, 170); border-radius: 3px; padding: 3px 12px;"
             " min-width: 60px; min-height: 20px; }"
+            "QPushButton:default { border-color: rgb(38, 99, 160);"
+            " background-color: rgb(232, 241, 250); }"
             "QPushButton:hover { border-color: rgb(255, 128, 0); }"
+            "QPushButton:focus { border: 2px solid rgb(38, 99, 160); padding: 2px 11px; }"
             "QPushButton:pressed { background-color: rgb(255, 128, 0); color: rgb(255, 255, 255); }"
-            "QPushButton:disabled { color: rgb(160, 160, 160); border-color: rgb(214, 211, 196); }"
+            "QPushButton:disabled { color: rgb(160, 160, 160); border-color: rgb(214, 211, 196);"
+            " background-color: rgb(248, 247, 237); }"
             "QPushButton[step=\"true\"] { text-align: left; padding-left: 6px; }"
+            "QPushButton[step=\"true\"]:focus { padding-left: 5px; }"
             "QPushButton[picture=\"true\"] { padding: 0px; min-width: 0px; }");
+    // A dark thumb on a light groove: the toolkit's own thumb is lighter than
+    // its groove, and on this background the groove passed for the thumb.
+    if (qobject_cast<const QScrollBar*>(&widget) != nullptr)
+        return QStringLiteral(
+            "QScrollBar { background: rgb(232, 230, 220); border: none; margin: 0px; }"
+            "QScrollBar:vertical { width: 14px; }"
+            "QScrollBar:horizontal { height: 14px; }"
+            "QScrollBar::handle { background: rgb(140, 136, 122); border-radius: 4px;"
+            " margin: 2px; }"
+            "QScrollBar::handle:hover, QScrollBar::handle:pressed {"
+            " background: rgb(90, 88, 80); }"
+            "QScrollBar::handle:vertical { min-height: 24px; }"
+            "QScrollBar::handle:horizontal { min-width: 24px; }"
+            "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; border: none;"
+            " background: none; }"
+            "QScrollBar::add-page, QScrollBar::sub-page { background: none; }");
     // The greys and the orange of the captions are dark enough for 4.5 : 1
     // on the background.
     static const QString grey_bold =
@@ -65,6 +89,9 @@ public:
 
     void polish(QWidget* widget) override {
         QProxyStyle::polish(widget);
+        // The focus frame shows from the start, not only after the first Tab.
+        if (widget->isWindow())
+            widget->setAttribute(Qt::WA_KeyboardFocusChange);
         // The sheet's style polishes through this one: its own sheet is set by then.
         if (widget->styleSheet().isEmpty())
             if (const QString sheet = Sheet_Of(*widget); !sheet.isEmpty())
