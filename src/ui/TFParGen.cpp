@@ -139,6 +139,8 @@ TFParGen::TFParGen(App_Context& ctx, QWidget* parent)
       CPG(new QScrollArea(Body())) {
     CPG->setObjectName(QStringLiteral("CPG"));
     CPG->setWidgetResizable(true);
+    // The frame is no stop of Tab: its controls are.
+    CPG->setFocusPolicy(Qt::NoFocus);
     // The panel group joins the scroll area at the first showing: setting it
     // computes its size, which polishes every control of every panel under
     // the style sheet, and that is the bulk of creating this window.
@@ -227,7 +229,8 @@ TFParGen::TFParGen(App_Context& ctx, QWidget* parent)
     connect(Btn_OK, &QPushButton::clicked, this, &TFParGen::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    Set_Default_Button(Btn_OK);
+    // No default button: Enter in a field must not confirm what the user has
+    // not seen. OK takes Enter when it has the focus, and Ctrl+Return.
     Set_Client_Size(460, 700, Border::Fixed);
     Order_TAB_Panels();
     Move_GroupBoxs();

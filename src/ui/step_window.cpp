@@ -3,6 +3,8 @@
 #include "ui/keyboard.h"
 #include "ui/wheel_guard.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +13,7 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QTabBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace vantorel::ui {
@@ -63,6 +66,8 @@ Step_Window::Step_Window(App_Context& ctx, const char* class_name, QWidget* pare
     frame->addWidget(scroll_, 1);
     frame->addWidget(P_Button);
 
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { Focus_Changed(now); });
     for (const QKeyCombination key : {Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter}) {
         auto* shortcut = new QShortcut(QKeySequence(key), this);
         connect(shortcut, &QShortcut::activated, this, [this] {
@@ -77,6 +82,30 @@ QPushButton* Step_Window::Own_Button(const char* name) const {
         if (button->window() == this)
             return button;
     return nullptr;
+}
+
+// Keeps the control the user worked in last, a table for its cell editor,
+// and scrolls a control that gets the focus into view.
+void Step_Window::Focus_Changed(QWidget* now) {
+    if (now == nullptr || now->window() != this || !body_->isAncestorOf(now))
+        return;
+    QWidget* input = now;
+    for (QWidget* w = now->parentWidget(); w != nullptr && w != this; w = w->parentWidget()) {
+        if (auto* view = qobject_cast<QAbstractItemView*>(w))
+            input = view;
+        else if (auto* area = qobject_cast<QScrollArea*>(w))
+            area->ensureWidgetVisible(input, 8, 8);
+    }
+    if (qobject_cast<QPushButton*>(input) == nullptr)
+        last_input_ = input;
+}
+
+// OK that did not close the window (an error, or No to its question) hands
+// the focus back to where the user was: Enter there must not close it.
+void Step_Window::Back_To_Input() {
+    if (isVisible() && last_input_ != nullptr && last_input_->isVisible() &&
+        last_input_->isEnabled())
+        last_input_->setFocus(Qt::OtherFocusReason);
 }
 
 void Step_Window::Set_Default_Button(QPushButton* button) {
@@ -102,6 +131,12 @@ void Step_Window::Set_Client_Size(int width, int height, Border border) {
 }
 
 void Step_Window::showEvent(QShowEvent* event) {
+    // After the window's own handlers of OK, which the constructor connected.
+    if (QPushButton* ok = Own_Button("Btn_OK"); ok != nullptr && !ok_followed_) {
+        connect(ok, &QPushButton::clicked, this, &Step_Window::Back_To_Input);
+        ok_followed_ = true;
+    }
+    last_input_ = nullptr;
     Form_Show();
     Guard_Wheel(*this);
     Enter_Presses_Buttons(*this);
@@ -115,8 +150,12 @@ void Step_Window::showEvent(QShowEvent* event) {
 // Every showing starts at the window's first input (a page's, not the page
 // tabs), unless its show logic chose one.
 void Step_Window::Focus_First_Input() {
+    // Neither the page tabs, the titles that fold a panel nor a scrolling
+    // frame are inputs.
     const auto is_input = [this](const QWidget* w) {
-        return body_->isAncestorOf(w) && qobject_cast<const QTabBar*>(w) == nullptr;
+        return body_->isAncestorOf(w) && qobject_cast<const QTabBar*>(w) == nullptr &&
+               qobject_cast<const QToolButton*>(w) == nullptr &&
+               qobject_cast<const QScrollArea*>(w) == nullptr;
     };
     if (QWidget* focus = focusWidget(); focus != nullptr && is_input(focus))
         return;

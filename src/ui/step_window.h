@@ -3,6 +3,7 @@
 #include "ui/app_context.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QFrame;
 class QHBoxLayout;
@@ -85,10 +86,14 @@ private:
     // The window's own button of that name (not one of a window it owns).
     QPushButton* Own_Button(const char* name) const;
     void Focus_First_Input();
+    void Focus_Changed(QWidget* now);
+    void Back_To_Input();
 
     QScrollArea* scroll_;
     QWidget* body_;
     QHBoxLayout* buttons_;
+    QPointer<QWidget> last_input_;
+    bool ok_followed_ = false;
 };
 
 // Makes a window larger than its screen's free area as large as that area;
