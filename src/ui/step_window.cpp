@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -170,10 +171,13 @@ void Step_Window::Focus_First_Input() {
     }
 }
 
-void Fit_To_Screen(QWidget& window, QWidget& content) {
+namespace {
+
+// The largest client size of window on its screen; empty without a screen.
+QSize Screen_Limit(const QWidget& window) {
     const QScreen* screen = window.screen();
     if (screen == nullptr)
-        return;
+        return {};
     // Before its first showing a window has no frame yet: leave room for a
     // usual title bar and border.
     QMargins frame(window.geometry().left() - window.frameGeometry().left(),
@@ -182,16 +186,76 @@ void Fit_To_Screen(QWidget& window, QWidget& content) {
                    window.frameGeometry().bottom() - window.geometry().bottom());
     if (frame.isNull())
         frame = QMargins(4, 32, 4, 4);
-    const QSize limit = screen->availableGeometry().size().shrunkBy(frame);
+    return screen->availableGeometry().size().shrunkBy(frame);
+}
+
+class Screen_Keeper final : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (window != nullptr && window->isWindow() &&
+            (event->type() == QEvent::Show || event->type() == QEvent::Resize)) {
+            const QSize limit = Screen_Limit(*window);
+            if (limit.isValid() &&
+                (window->width() > limit.width() || window->height() > limit.height())) {
+                // Its own layout's minimum would keep it larger.
+                window->setMinimumSize(window->minimumSize().boundedTo(limit));
+                window->resize(window->size().boundedTo(limit));
+            }
+            Move_Inside_Screen(*window);
+        }
+        return false;
+    }
+
+private:
+    static void Move_Inside_Screen(QWidget& window) {
+        const QScreen* screen = window.screen();
+        if (screen == nullptr)
+            return;
+        const QRect available = screen->availableGeometry();
+        QRect frame = window.frameGeometry();
+        if (frame.right() > available.right())
+            frame.moveRight(available.right());
+        if (frame.bottom() > available.bottom())
+            frame.moveBottom(available.bottom());
+        if (frame.left() < available.left())
+            frame.moveLeft(available.left());
+        if (frame.top() < available.top())
+            frame.moveTop(available.top());
+        if (frame.topLeft() != window.frameGeometry().topLeft())
+            window.move(frame.topLeft());
+    }
+};
+
+} // namespace
+
+void Keep_On_Screen(QWidget& window) {
+    window.installEventFilter(new Screen_Keeper(&window));
+}
+
+void Fit_To_Screen(QWidget& window, QWidget& content) {
+    const QSize limit = Screen_Limit(window);
+    if (!limit.isValid())
+        return;
     const QSize wanted = window.size().expandedTo(window.minimumSize());
     if (wanted.width() <= limit.width() && wanted.height() <= limit.height())
         return;
     // The content keeps the size it was laid out for and scrolls; a content
-    // placed without a layout keeps the room of its controls.
-    if (content.layout() == nullptr) {
-        const QRect used = content.childrenRect();
-        content.setMinimumSize(used.right() + 1, used.bottom() + 1);
-    }
+    // placed without a layout, and a page of it so placed, keep the room of
+    // their controls.
+    const auto keep_room = [](QWidget& placed) {
+        const QRect used = placed.childrenRect();
+        placed.setMinimumSize(
+            placed.minimumSize().expandedTo(QSize(used.right() + 1, used.bottom() + 1)));
+    };
+    if (content.layout() == nullptr)
+        keep_room(content);
+    for (QWidget* page : content.findChildren<QWidget*>())
+        if (page->metaObject() == &QWidget::staticMetaObject && page->layout() == nullptr &&
+            page->parentWidget() != nullptr && page->parentWidget()->inherits("QStackedWidget"))
+            keep_room(*page);
     window.setMinimumSize(window.minimumSize().boundedTo(limit));
     window.setMaximumSize(window.maximumSize().expandedTo(window.minimumSize()));
     window.resize(wanted.boundedTo(limit));

@@ -104,4 +104,9 @@ void Fit_To_Screen(QWidget& window, QWidget& content);
 // the screen goes to its top.
 void Centre_On_Screen(QWidget& window);
 
+// Keeps a window whose content is not ours (the toolkit's file and print
+// dialogs) on its screen: at every showing and whenever it grows, it is made
+// no larger than the screen's free area and moved inside it.
+void Keep_On_Screen(QWidget& window);
+
 } // namespace vantorel::ui
