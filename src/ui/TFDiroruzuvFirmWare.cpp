@@ -24,6 +24,7 @@
 #include "ui/dialog_service.h"
 #include "ui/export_steps.h"
 #include "ui/keyboard.h"
+#include "ui/look.h"
 #include "ui/qt_translation.h"
 #include "ui/step_window.h"
 #include "util/error.h"
@@ -74,6 +75,9 @@ TFDiroruzuvFirmWare::TFDiroruzuvFirmWare(App_Context& ctx, const std::filesystem
     Lay_Out_352();
     if (Ctx.dev.show_all_steps)
         Lay_Out_Hidden_Steps();
+    // A larger desktop font: the canvas grows with it.
+    Scale_Placed(*canvas_);
+    Set_Canvas_Size(canvas_->size());
     const std::string lang_error =
         Start_Workspace(Ctx.ws, Ctx.texts, exe_dir, Executable_Folder() / build::Language_Folder);
     Switch_Timer();

@@ -219,6 +219,12 @@ void TFTry_Emulator::Set_Lang() {
     for (int column = 0; column < Emulator_Rules_Model::Column_Count; ++column)
         headers << Ctx.Text(Text_First_Header + column);
     model_.Set_Headers(std::move(headers));
+    // Each column at least as wide as its header in this language and font.
+    QHeaderView& header = *TV_Rules->horizontalHeader();
+    for (int column = 0; column < Emulator_Rules_Model::Column_Count; ++column)
+        if (header.sectionResizeMode(column) == QHeaderView::Interactive)
+            header.resizeSection(
+                column, std::max(header.defaultSectionSize(), header.sectionSizeHint(column)));
     Btn_Start->setText(Ctx.Text(Text_Start));
     Btn_Stop->setText(Ctx.Text(Text_Stop));
     Btn_Close->setText(Ctx.Text(Text_Close));

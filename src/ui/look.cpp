@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QFont>
 #include <QHash>
+#include <QLayout>
 #include <QPalette>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 
 // The icons and pictures are compiled into the static UI library, whose
@@ -176,6 +178,40 @@ void Apply_Look() {
                              "QProgressBar",
                              "QTipLabel"})
         QApplication::setPalette(palette, kind);
+}
+
+qreal Font_Scale() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal dpi = screen != nullptr ? screen->logicalDotsPerInchY() : 96.0;
+    return std::max<qreal>(1.0, QApplication::font().pointSizeF() * dpi / (8.0 * 96.0));
+}
+
+int Scaled(int pixels) {
+    return qRound(pixels * Font_Scale());
+}
+
+void Scale_Placed(QWidget& container) {
+    const qreal f = Font_Scale();
+    if (f <= 1.0)
+        return;
+    const auto scaled = [f](QRect r) {
+        return QRect(qRound(r.x() * f), qRound(r.y() * f), qRound(r.width() * f),
+                     qRound(r.height() * f));
+    };
+    const QLayout* layout = container.layout();
+    for (QWidget* w : container.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->isWindow() || (layout != nullptr && layout->indexOf(w) >= 0))
+            continue;
+        const QRect place = scaled(w->geometry());
+        // A control held at its size (the style may have lowered its minimum).
+        if (w->maximumWidth() < QWIDGETSIZE_MAX)
+            w->setMaximumWidth(place.width());
+        if (w->maximumHeight() < QWIDGETSIZE_MAX)
+            w->setMaximumHeight(place.height());
+        w->setGeometry(place);
+    }
+    if (container.minimumSize() == container.maximumSize() && !container.minimumSize().isEmpty())
+        container.setFixedSize(scaled(container.rect()).size());
 }
 
 } // namespace vantorel::ui

@@ -1,6 +1,7 @@
 #include "ui/step_window.h"
 
 #include "ui/keyboard.h"
+#include "ui/look.h"
 #include "ui/wheel_guard.h"
 
 #include <QAbstractItemView>
@@ -122,6 +123,8 @@ QPushButton* Step_Window::Add_Button(const char* name) {
 }
 
 void Step_Window::Set_Client_Size(int width, int height, Border border) {
+    width = Scaled(width);
+    height = Scaled(height);
     if (border == Border::Fixed) {
         setFixedSize(width, height);
     } else {
