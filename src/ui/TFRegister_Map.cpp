@@ -28,6 +28,9 @@ constexpr const char* Default_Extension = ".html";
 TFRegister_Map::TFRegister_Map(App_Context& ctx, QWidget* parent)
     : Step_Window(ctx, "TFRegister_Map", parent), TB_Map(new QTextBrowser(Body())) {
     TB_Map->setObjectName(QStringLiteral("TB_Map"));
+    // A narrow column wraps at blanks, else the view scrolls sideways: a word
+    // or a number is never cut in two.
+    TB_Map->setWordWrapMode(QTextOption::WordWrap);
     auto* layout = new QVBoxLayout(Body());
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(TB_Map);
