@@ -842,6 +842,9 @@ const std::array<Default_Text, Default_Text_Count> Default_Texts = {{
     {1582, "Send the image to the device anyway?"},
     {1583, "Row %d is empty, so the rules below it in rows %s will not be saved."},
     {1584, "Write the file anyway?"},
+    {1590, "Warning! Row %d (byte %d) overlaps row %d (bytes %d-%d)"},
+    {1591, "Warning! Row %d (bytes %d-%d) overlaps row %d (byte %d)"},
+    {1592, "Warning! Row %d (byte %d) overlaps row %d (byte %d)"},
 }};
 
 } // namespace vantorel
