@@ -5,11 +5,13 @@
 #include "ui/dialog_service.h"
 #include "util/error.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vantorel::ui {
 
@@ -51,6 +53,16 @@ void TFOpenConf::Set_Lang() {
 
 void TFOpenConf::Form_Show() {
     SL = Load_Existing_Configuration(Ctx.ws.Projects_Dir);
+    // In the user's alphabet, numbers by their value: "9-first" before
+    // "10-second", "Ärger" among the A.
+    // The C locale has no alphabet: the root one's order, which English has.
+    const QLocale user;
+    QCollator collator(user.language() == QLocale::C ? QLocale(QLocale::English) : user);
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(SL.begin(), SL.end(), [&collator](const std::string& a, const std::string& b) {
+        return collator.compare(To_Q(a), To_Q(b)) < 0;
+    });
     const QSignalBlocker quiet(ListBox1);
     ListBox1->clear();
     for (const std::string& name : SL)

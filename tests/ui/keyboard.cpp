@@ -170,7 +170,7 @@ private slots:
     void the_open_window_lists_in_order_and_opens_with_enter_or_a_double_click() {
         test::Temp_Dir home;
         Started app(home.path());
-        for (const char* name : {"tug", "Alpha", "bravo"})
+        for (const char* name : {"tug", "Alpha", "bravo", "10-second", "9-first", "Ärger", "zeta"})
             fs::create_directory(home / "PROJECTS" / name);
         TFOpenConf& open = *app.program.Windows().FOpenConf;
         QStringList listed;
@@ -179,16 +179,18 @@ private slots:
             for (int i = 0; i < list->count(); ++i)
                 listed << list->item(i)->text();
             // Down from the open Ship1, then Enter.
+            list->setCurrentRow(listed.indexOf(QStringLiteral("Ship1")));
             QTest::keyClick(list, Qt::Key_Down);
             QTest::keyClick(list, Qt::Key_Return);
         });
         QCOMPARE(open.exec(), int(QDialog::Accepted));
-        QCOMPARE(listed, (QStringList{"Alpha", "bravo", "Ship1", "tug"}));
+        QCOMPARE(listed, (QStringList{"9-first", "10-second", "Alpha", "Ärger", "bravo", "Ship1",
+                                      "tug", "zeta"}));
         QCOMPARE(open.Name_Conf(), std::string("tug"));
 
         test::When_Modal([](QWidget& w) {
             auto* list = w.findChild<QListWidget*>("ListBox1");
-            const QRect alpha = list->visualItemRect(list->item(0));
+            const QRect alpha = list->visualItemRect(list->item(2));
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, alpha.center());
             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, alpha.center());
         });
