@@ -176,6 +176,10 @@ TFTry_Emulator::TFTry_Emulator(App_Context& ctx, QWidget* parent)
     L_Counters = new QLabel;
     L_Counters->setObjectName(QStringLiteral("L_Counters"));
     L_Counters->setWordWrap(true);
+    // Room for the counters and the hint below them from the start, so that
+    // the table does not shrink when the hint comes.
+    L_Counters->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    L_Counters->setMinimumHeight(3 * L_Counters->fontMetrics().lineSpacing());
     column->addWidget(L_Counters);
 
     Btn_Start = Add_Button("Btn_Start");
