@@ -23,6 +23,7 @@
 #include "ui/click_label.h"
 #include "ui/dialog_service.h"
 #include "ui/export_steps.h"
+#include "ui/grid/table_window.h"
 #include "ui/keyboard.h"
 #include "ui/look.h"
 #include "ui/qt_translation.h"
@@ -285,11 +286,8 @@ void TFDiroruzuvFirmWare::Btn_Click(QPushButton* button) {
         windows_.FAbout->exec();
     } else if (button == Btn_Opz) {
         if (windows_.FSoftOptions->exec() == QDialog::Accepted) {
-            try {
-                Save_Setting(Ctx.ws);
-            } catch (const File_Error& e) {
-                Ctx.dialogs.Error(e.what());
-            }
+            if (const std::string error = Save_Settings(); !error.empty())
+                Ctx.dialogs.Error(error);
             Switch_Timer();
         }
     } else if (!Ctx.ws.Is_Conf_Open()) {
@@ -342,7 +340,7 @@ void TFDiroruzuvFirmWare::Update_Device() {
             return;
         Save_Bank(Ctx.ws, bank.image);
     } catch (const File_Error& e) {
-        Ctx.dialogs.Error(e.what());
+        Ctx.dialogs.Error(File_Error_Text(Ctx, e));
         return;
     }
     windows_.FBoot->Form_Type = 1;
@@ -394,7 +392,7 @@ std::string TFDiroruzuvFirmWare::Save_Settings() {
     try {
         Save_Setting(Ctx.ws);
     } catch (const File_Error& e) {
-        return e.what();
+        return File_Error_Text(Ctx, e);
     }
     return {};
 }

@@ -3,6 +3,7 @@
 #include "app/config_pack.h"
 #include "app/open_conf.h"
 #include "ui/dialog_service.h"
+#include "ui/grid/table_window.h"
 #include "util/error.h"
 
 #include <QCollator>
@@ -90,7 +91,7 @@ void TFOpenConf::Btn_ArchiveClick() {
             return;
         }
     } catch (const File_Error& e) {
-        Ctx.dialogs.Error(e.what());
+        Ctx.dialogs.Error(File_Error_Text(Ctx, e));
         return;
     }
     name_conf_ = made.Conf_Name;

@@ -1,7 +1,7 @@
 // The program in a desktop session: the session's end (SIGTERM) saves as
-// Close does and ends the program at once, a program folder the user cannot write is reported at
-// the start and by New Configuration in words that say so, and the toolkit's own texts follow the
-// chosen language.
+// Close does and ends the program at once, a program folder the user cannot
+// write is reported at the start, by New Configuration and by Close in words
+// that say so, and the toolkit's own texts follow the chosen language.
 #include "app/settings_file.h"
 #include "platform/program_folder.h"
 #include "temp_dir.h"
@@ -148,9 +148,17 @@ private slots:
             create.findChild<QLineEdit*>("E_New_Proj")->setText("Ship1");
             create.findChild<QPushButton*>("Btn_OK")->click();
             const auto errors = dialogs.Texts(Box_Kind::Error);
+            // Close cannot keep the settings: the box says nothing was saved.
+            program.Main_Window().close();
+            const auto on_close = dialogs.Texts(Box_Kind::Error);
             return at_start && errors.size() == 1 &&
                    errors[0] == "Error! The configuration cannot be created: the folder "
-                                "PROJECTS cannot be written";
+                                "PROJECTS cannot be written" &&
+                   on_close.size() == 2 &&
+                   on_close[1] == (home / "Vantorel.xml").string() +
+                                      ": Permission denied\n\nNothing was saved: you may not "
+                                      "write in this folder. Ask for write access to it, or "
+                                      "start the program with --home and a folder of your own.";
         });
         fs::permissions(home.path(), fs::perms::owner_all, fs::perm_options::add);
         fs::permissions(home / "PROJECTS", fs::perms::owner_all, fs::perm_options::add);

@@ -845,6 +845,8 @@ const std::array<Default_Text, Default_Text_Count> Default_Texts = {{
     {1590, "Warning! Row %d (byte %d) overlaps row %d (bytes %d-%d)"},
     {1591, "Warning! Row %d (bytes %d-%d) overlaps row %d (byte %d)"},
     {1592, "Warning! Row %d (byte %d) overlaps row %d (byte %d)"},
+    {1593, "Nothing was saved: you may not write in this folder. Ask for write access to it, or "
+           "start the program with --home and a folder of your own."},
 }};
 
 } // namespace vantorel
