@@ -125,6 +125,17 @@ private slots:
         });
     }
 
+    // A map without a rule says why it is empty.
+    void an_empty_map_says_why() {
+        TFRegister_Map map(app->ctx);
+        map.Set_Lines({});
+        QCOMPARE(map.findChild<QTextBrowser*>("TB_Map")->toPlainText(),
+                 QStringLiteral("No rule reaches the device image, so the map is empty. A rule "
+                                "reaches it when it is enabled, its serial channel is switched on "
+                                "in Set Communication, and it has a sentence, a field and a "
+                                "position."));
+    }
+
     void an_existing_file_is_kept_unless_the_user_says_yes() {
         app->home.Write("ship1.json", "mine");
         TFRegister_Map map(app->ctx);

@@ -847,6 +847,9 @@ const std::array<Default_Text, Default_Text_Count> Default_Texts = {{
     {1592, "Warning! Row %d (byte %d) overlaps row %d (byte %d)"},
     {1593, "Nothing was saved: you may not write in this folder. Ask for write access to it, or "
            "start the program with --home and a folder of your own."},
+    {1594, "No rule reaches the device image, so the map is empty. A rule reaches it when it is "
+           "enabled, its serial channel is switched on in Set Communication, and it has a "
+           "sentence, a field and a position."},
 }};
 
 } // namespace vantorel
