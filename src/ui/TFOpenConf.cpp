@@ -2,6 +2,8 @@
 
 #include "app/config_pack.h"
 #include "app/open_conf.h"
+#include "app/workspace.h"
+#include "text/ui_texts.h"
 #include "ui/dialog_service.h"
 #include "ui/grid/table_window.h"
 #include "util/error.h"
@@ -79,14 +81,29 @@ void TFOpenConf::ListBox1Click(int row) {
 }
 
 void TFOpenConf::Btn_ArchiveClick() {
+    constexpr int Text_Name_Exists = 106;
+    constexpr int Text_Other_Name = 1595;
     const std::string filter = Ctx.texts[1262] + " (*" + std::string(Pack_Extension) + ")";
     const auto archive =
         Ctx.dialogs.Open_File_Name(Ctx.texts[1260], QDir::homePath().toStdString(), filter);
     if (!archive)
         return;
     Workspace made = Ctx.ws; // the main window opens it after OK
+    std::string name = archive->stem().string();
     try {
-        if (const Pack_Refusal refusal = Unpack_Configuration(made, *archive, "")) {
+        Pack_Refusal refusal = Unpack_Configuration(made, *archive, name);
+        // A name in use: the archive may come in under a free one.
+        if (refusal.text == Text_Name_Exists) {
+            const std::string other = Free_Configuration_Name(Ctx.ws, name);
+            if (other.empty()) {
+                Ctx.dialogs.Error(Refusal_Text(Ctx.texts, refusal));
+                return;
+            }
+            if (!Ctx.dialogs.Confirm(Format_Texts(Ctx.texts[Text_Other_Name], {name, other})))
+                return;
+            refusal = Unpack_Configuration(made, *archive, other);
+        }
+        if (refusal) {
             Ctx.dialogs.Error(Refusal_Text(Ctx.texts, refusal));
             return;
         }

@@ -850,6 +850,7 @@ const std::array<Default_Text, Default_Text_Count> Default_Texts = {{
     {1594, "No rule reaches the device image, so the map is empty. A rule reaches it when it is "
            "enabled, its serial channel is switched on in Set Communication, and it has a "
            "sentence, a field and a position."},
+    {1595, "A configuration named %s exists already. Create the archive's configuration as %s?"},
 }};
 
 } // namespace vantorel
