@@ -21,6 +21,9 @@ namespace vantorel::ui {
 namespace {
 
 const QColor Background(248, 247, 237);
+constexpr int Look_Points = 8;
+// Without the look (a test of a window alone) the windows keep their sizes.
+bool look_applied = false;
 const QColor Text_Colour(51, 51, 51);
 const QColor Disabled_Text(160, 160, 160);
 
@@ -149,8 +152,9 @@ void Apply_Look() {
     QApplication::setStyle(new Look_Style);
     QFont font;
     font.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
-    font.setPointSize(8);
+    font.setPointSize(Look_Points);
     QApplication::setFont(font);
+    look_applied = true;
 
     const QPalette palette = Look_Palette();
     QApplication::setPalette(palette);
@@ -182,8 +186,10 @@ void Apply_Look() {
 
 qreal Font_Scale() {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const qreal dpi = screen != nullptr ? screen->logicalDotsPerInchY() : 96.0;
-    return std::max<qreal>(1.0, QApplication::font().pointSizeF() * dpi / (8.0 * 96.0));
+    if (!look_applied || screen == nullptr)
+        return 1.0;
+    return std::max<qreal>(1.0, QApplication::font().pointSizeF() * screen->logicalDotsPerInchY() /
+                                    (Look_Points * 96.0));
 }
 
 int Scaled(int pixels) {
