@@ -144,6 +144,11 @@ void Step_Window::showEvent(QShowEvent* event) {
     Form_Show();
     Guard_Wheel(*this);
     Enter_Presses_Buttons(*this);
+    // Enter in a field presses the window's default button or nothing, not
+    // the first button the dialog finds (a "..." beside the field).
+    for (QPushButton* button : findChildren<QPushButton*>())
+        if (button->window() == this && !button->isDefault())
+            button->setAutoDefault(false);
     // Once shown: a control its layout has yet to show cannot take the focus.
     QMetaObject::invokeMethod(this, &Step_Window::Focus_First_Input, Qt::QueuedConnection);
     Fit_To_Screen(*this, *body_);
