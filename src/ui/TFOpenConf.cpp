@@ -82,7 +82,7 @@ void TFOpenConf::ListBox1Click(int row) {
 
 void TFOpenConf::Btn_ArchiveClick() {
     constexpr int Text_Name_Exists = 106;
-    constexpr int Text_Other_Name = 1595;
+    constexpr int Text_Other_Name = 1565;
     const std::string filter = Ctx.texts[1262] + " (*" + std::string(Pack_Extension) + ")";
     const auto archive =
         Ctx.dialogs.Open_File_Name(Ctx.texts[1260], QDir::homePath().toStdString(), filter);

@@ -20,7 +20,7 @@ constexpr int Text_Title = 1263;
 constexpr int Text_Print = 1289;
 constexpr int Text_Save = 1298;
 constexpr int Text_Close = 1299;
-constexpr int Text_No_Rule = 1594;
+constexpr int Text_No_Rule = 1564;
 constexpr int Text_Overwrite = 31; // "The File already exists! ..."
 constexpr const char* Default_Extension = ".html";
 

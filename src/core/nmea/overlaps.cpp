@@ -13,9 +13,9 @@ namespace {
 
 constexpr int Text_Overlap = 1287;
 // The same where the first, the second or both rules take one byte.
-constexpr int Text_Overlap_First_Byte = 1590;
-constexpr int Text_Overlap_Second_Byte = 1591;
-constexpr int Text_Overlap_Both_Byte = 1592;
+constexpr int Text_Overlap_First_Byte = 1560;
+constexpr int Text_Overlap_Second_Byte = 1561;
+constexpr int Text_Overlap_Both_Byte = 1562;
 constexpr int Text_Status = 1288;
 constexpr int Text_Overlap_Intro = 1290;
 constexpr int Text_Overlap_Ask = 1291;

@@ -842,15 +842,15 @@ const std::array<Default_Text, Default_Text_Count> Default_Texts = {{
     {1582, "Send the image to the device anyway?"},
     {1583, "Row %d is empty, so the rules below it in rows %s will not be saved."},
     {1584, "Write the file anyway?"},
-    {1590, "Warning! Row %d (byte %d) overlaps row %d (bytes %d-%d)"},
-    {1591, "Warning! Row %d (bytes %d-%d) overlaps row %d (byte %d)"},
-    {1592, "Warning! Row %d (byte %d) overlaps row %d (byte %d)"},
-    {1593, "Nothing was saved: you may not write in this folder. Ask for write access to it, or "
+    {1560, "Warning! Row %d (byte %d) overlaps row %d (bytes %d-%d)"},
+    {1561, "Warning! Row %d (bytes %d-%d) overlaps row %d (byte %d)"},
+    {1562, "Warning! Row %d (byte %d) overlaps row %d (byte %d)"},
+    {1563, "Nothing was saved: you may not write in this folder. Ask for write access to it, or "
            "start the program with --home and a folder of your own."},
-    {1594, "No rule reaches the device image, so the map is empty. A rule reaches it when it is "
+    {1564, "No rule reaches the device image, so the map is empty. A rule reaches it when it is "
            "enabled, its serial channel is switched on in Set Communication, and it has a "
            "sentence, a field and a position."},
-    {1595, "A configuration named %s exists already. Create the archive's configuration as %s?"},
+    {1565, "A configuration named %s exists already. Create the archive's configuration as %s?"},
 }};
 
 } // namespace vantorel

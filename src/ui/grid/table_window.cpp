@@ -35,7 +35,7 @@ void Table_Buttons::Set_Lang(const App_Context& ctx, int first, bool ok_cancel_h
 }
 
 std::string File_Error_Text(const App_Context& ctx, const File_Error& error) {
-    constexpr int Text_Nothing_Saved = 1593;
+    constexpr int Text_Nothing_Saved = 1563;
     std::string text = error.what();
     if (error.Write_Refused())
         text += "\n\n" + ctx.texts[Text_Nothing_Saved];
