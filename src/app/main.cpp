@@ -31,8 +31,7 @@ public:
 int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("vantorel"));
     QCoreApplication::setApplicationVersion(QString::fromUtf8(vantorel::build::SW_Version));
-    // The name message boxes carry in their title.
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Vantorel"));
+    // No display name: the toolkit would append it to every window title.
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -76,6 +75,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
 
     vantorel::ui::Apply_Look();
+    // Before the windows: a quit signal ends a start-up box too.
+    vantorel::ui::TFDiroruzuvFirmWare* main_window = nullptr;
+    vantorel::ui::Quit_On_Signals(app, [&main_window] {
+        if (main_window != nullptr)
+            main_window->Quit_By_Signal();
+    });
     const bool unattended =
         parser.isSet(quit_when_shown) || parser.isSet(quit_when_ready) || parser.isSet(screenshot);
     vantorel::ui::Dialog_Service boxes;
@@ -91,7 +96,9 @@ int main(int argc, char** argv) {
         [&http] { return vantorel::Check_Version(http); },
         vantorel::ui::Program::Windows_At::Later);
     auto& window = program.Main_Window();
-    vantorel::ui::Close_On_Quit_Signals(window);
+    if (vantorel::ui::Quit_Signal_Received())
+        return 0;
+    main_window = &window;
     window.show();
     if (parser.isSet(quit_when_shown)) {
         QTimer::singleShot(0, &app, &QApplication::quit);

@@ -4,6 +4,7 @@
 #include "app/maker_web.h"
 #include "ui/click_label.h"
 #include "ui/dialog_service.h"
+#include "ui/look.h"
 #include "ui/step_window.h"
 
 #include <QIcon>
@@ -52,26 +53,27 @@ TFAbout::TFAbout(App_Context& ctx, QWidget* parent)
     Label4->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255); text-decoration: underline;"));
     Label4->setText(QUrl(To_Q(Maker_Url())).host());
     LbButton1->setObjectName(QStringLiteral("LbButton1"));
-    LbButton1->setGeometry(345, 112, 70, 28);
+    // As wide as the look's buttons are at least, clear of the right edge.
+    LbButton1->setGeometry(323, 112, 90, 28);
 
     connect(Image2, &Click_Label::clicked, this, &TFAbout::Label4Click);
     connect(Label4, &Click_Label::clicked, this, &TFAbout::Label4Click);
     connect(LbButton1, &QPushButton::clicked, this, &QDialog::accept);
     setWindowTitle(Text_Of(build::Product_Name).trimmed());
     setFixedSize(425, 148);
+    Scale_Placed(*this);
 }
 
 void TFAbout::showEvent(QShowEvent* event) {
     // The logo is drawn from its SVG at the first showing, not at the start.
     if (Image2->pixmap().isNull())
-        Image2->setPixmap(QIcon(QStringLiteral(":/pictures/logo.svg")).pixmap(QSize(112, 112)));
+        Image2->setPixmap(QIcon(QStringLiteral(":/pictures/logo.svg")).pixmap(Image2->size()));
     Image2->show();
     Label4->show();
     Label2->setText(To_Q(Ctx.ws.SW_Desc));
     Label9->setText(Text_Of(build::SW_Code));
     Label10->setText(Text_Of(build::SW_Version));
     Label12->setText(Text_Of(build::Doc_Code));
-    setFixedSize(425, 148);
     Centre_On_Screen(*this);
     QDialog::showEvent(event);
 }

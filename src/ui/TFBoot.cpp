@@ -32,7 +32,7 @@ namespace vantorel::ui {
 namespace {
 
 constexpr int Client_Width = 449;
-constexpr int Check_Bar_Height = 6;
+constexpr int Check_Bar_Height = 8;
 // UI texts of the hand-over to the updater.
 constexpr int Text_Updater_Missing = 1071;
 constexpr int Text_Updater_Not_Started = 1072;
@@ -129,6 +129,10 @@ TFBoot::TFBoot(App_Context& ctx, QWidget* parent)
     PB_Check = Named(new QProgressBar(P_Button), QStringLiteral("PB_Check"));
     PB_Check->setRange(0, 0);
     PB_Check->setTextVisible(false);
+    // The look's orange on a light track: a strip that moves can be seen.
+    PB_Check->setStyleSheet(
+        QStringLiteral("QProgressBar { border: none; background: rgb(226, 223, 210); }"
+                       "QProgressBar::chunk { background: rgb(255, 128, 0); }"));
     PB_Check->hide();
 
     Set_Client_Size(Client_Width, 69 + 40 + 2 * 44, Border::Fixed);
@@ -243,6 +247,12 @@ void TFBoot::Set_Busy(bool busy) {
     // The emulator window would leave the work running unseen behind it.
     Btn_Update->setEnabled(!busy);
     Btn_Try_Emulator->setEnabled(!busy);
+    // The address the work runs on stays as it was started.
+    for (QLineEdit* octet : E_IP)
+        octet->setReadOnly(busy);
+    CB_COM_Port->setEnabled(!busy);
+    if (!busy)
+        Btn_Cancel->setEnabled(true);
 }
 
 void TFBoot::Check_Device(const std::string& ip, std::function<void()> reached) {
@@ -294,6 +304,8 @@ void TFBoot::Run_Updater() {
         return;
     }
     Set_Busy(true);
+    // The updater cannot be stopped halfway: Cancel says so by its look.
+    Btn_Cancel->setEnabled(false);
     // The windows repaint while the updater runs, but take no input.
     blocker_ = std::make_unique<Input_Blocker>();
     Run_Options options;

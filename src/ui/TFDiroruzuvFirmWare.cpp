@@ -23,7 +23,9 @@
 #include "ui/click_label.h"
 #include "ui/dialog_service.h"
 #include "ui/export_steps.h"
+#include "ui/grid/table_window.h"
 #include "ui/keyboard.h"
+#include "ui/look.h"
 #include "ui/qt_translation.h"
 #include "ui/step_window.h"
 #include "util/error.h"
@@ -38,6 +40,7 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <iostream>
 
 namespace vantorel::ui {
 
@@ -73,6 +76,9 @@ TFDiroruzuvFirmWare::TFDiroruzuvFirmWare(App_Context& ctx, const std::filesystem
     Lay_Out_352();
     if (Ctx.dev.show_all_steps)
         Lay_Out_Hidden_Steps();
+    // A larger desktop font: the canvas grows with it.
+    Scale_Placed(*canvas_);
+    Set_Canvas_Size(canvas_->size());
     const std::string lang_error =
         Start_Workspace(Ctx.ws, Ctx.texts, exe_dir, Shipped_Language_Folder());
     Switch_Timer();
@@ -280,11 +286,8 @@ void TFDiroruzuvFirmWare::Btn_Click(QPushButton* button) {
         windows_.FAbout->exec();
     } else if (button == Btn_Opz) {
         if (windows_.FSoftOptions->exec() == QDialog::Accepted) {
-            try {
-                Save_Setting(Ctx.ws);
-            } catch (const File_Error& e) {
-                Ctx.dialogs.Error(e.what());
-            }
+            if (const std::string error = Save_Settings(); !error.empty())
+                Ctx.dialogs.Error(error);
             Switch_Timer();
         }
     } else if (!Ctx.ws.Is_Conf_Open()) {
@@ -345,7 +348,7 @@ void TFDiroruzuvFirmWare::Update_Device() {
             return;
         Save_Bank(Ctx.ws, bank.image);
     } catch (const File_Error& e) {
-        Ctx.dialogs.Error(e.what());
+        Ctx.dialogs.Error(File_Error_Text(Ctx, e));
         return;
     }
     windows_.FBoot->Form_Type = 1;
@@ -393,14 +396,25 @@ void TFDiroruzuvFirmWare::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-void TFDiroruzuvFirmWare::closeEvent(QCloseEvent* event) {
-    // The program ends even when its settings cannot be kept.
+std::string TFDiroruzuvFirmWare::Save_Settings() {
     try {
         Save_Setting(Ctx.ws);
     } catch (const File_Error& e) {
-        Ctx.dialogs.Error(e.what());
+        return File_Error_Text(Ctx, e);
     }
+    return {};
+}
+
+void TFDiroruzuvFirmWare::closeEvent(QCloseEvent* event) {
+    // The program ends even when its settings cannot be kept.
+    if (const std::string error = Save_Settings(); !error.empty())
+        Ctx.dialogs.Error(error);
     event->accept();
+}
+
+void TFDiroruzuvFirmWare::Quit_By_Signal() {
+    if (const std::string error = Save_Settings(); !error.empty())
+        std::cerr << "vantorel: " << error << '\n';
 }
 
 } // namespace vantorel::ui

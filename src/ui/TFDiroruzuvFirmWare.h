@@ -44,6 +44,10 @@ public:
     void Timer_UpdateTimer();
     bool Update_Timer_Active() const;
 
+    // The end by a quit signal: the settings are saved as Close saves them,
+    // and a failure is reported on standard error, where no one need answer.
+    void Quit_By_Signal();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -59,6 +63,8 @@ private:
     void Show_Conf_Labels();
     void Switch_Timer();
     void Show_Version_Answer(bool newer);
+    // Saves the settings; the reason when they could not be kept.
+    std::string Save_Settings();
 
     App_Context& Ctx;
     Version_Checker* checker_;

@@ -2,14 +2,19 @@
 
 #include "app/config_pack.h"
 #include "app/open_conf.h"
+#include "app/workspace.h"
+#include "text/ui_texts.h"
 #include "ui/dialog_service.h"
+#include "ui/grid/table_window.h"
 #include "util/error.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vantorel::ui {
 
@@ -51,6 +56,16 @@ void TFOpenConf::Set_Lang() {
 
 void TFOpenConf::Form_Show() {
     SL = Load_Existing_Configuration(Ctx.ws.Projects_Dir);
+    // In the user's alphabet, numbers by their value: "9-first" before
+    // "10-second", "Ärger" among the A.
+    // The C locale has no alphabet: the root one's order, which English has.
+    const QLocale user;
+    QCollator collator(user.language() == QLocale::C ? QLocale(QLocale::English) : user);
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(SL.begin(), SL.end(), [&collator](const std::string& a, const std::string& b) {
+        return collator.compare(To_Q(a), To_Q(b)) < 0;
+    });
     const QSignalBlocker quiet(ListBox1);
     ListBox1->clear();
     for (const std::string& name : SL)
@@ -79,14 +94,29 @@ void TFOpenConf::Btn_ArchiveClick() {
 }
 
 std::string Unpack_Archive(App_Context& ctx, const std::filesystem::path& archive) {
+    constexpr int Text_Name_Exists = 106;
+    constexpr int Text_Other_Name = 1565;
     Workspace made = ctx.ws;
+    const std::string name = archive.stem().string();
     try {
-        if (const Pack_Refusal refusal = Unpack_Configuration(made, archive, "")) {
+        Pack_Refusal refusal = Unpack_Configuration(made, archive, name);
+        // A name in use: the archive may come in under a free one.
+        if (refusal.text == Text_Name_Exists) {
+            const std::string other = Free_Configuration_Name(ctx.ws, name);
+            if (other.empty()) {
+                ctx.dialogs.Error(Refusal_Text(ctx.texts, refusal));
+                return {};
+            }
+            if (!ctx.dialogs.Confirm(Format_Texts(ctx.texts[Text_Other_Name], {name, other})))
+                return {};
+            refusal = Unpack_Configuration(made, archive, other);
+        }
+        if (refusal) {
             ctx.dialogs.Error(Refusal_Text(ctx.texts, refusal));
             return {};
         }
     } catch (const File_Error& e) {
-        ctx.dialogs.Error(e.what());
+        ctx.dialogs.Error(File_Error_Text(ctx, e));
         return {};
     }
     return made.Conf_Name;

@@ -4,6 +4,7 @@
 #include "ui/dialog_service.h"
 #include "ui/grid/octet_keys.h"
 #include "ui/grid/table_window.h"
+#include "ui/look.h"
 #include "ui/mark_colour.h"
 #include "ui/typing_limit.h"
 
@@ -91,33 +92,39 @@ void Set_Shown(QWidget& w, bool shown) {
         w.setVisible(shown);
 }
 
+// A place in the panel at the look's font, grown with a larger font.
+QRect Place(int left, int top, int width, int height) {
+    const qreal f = Font_Scale();
+    return {qRound(left * f), qRound(top * f), qRound(width * f), qRound(height * f)};
+}
+
 // Puts a row's widgets at its place.
 void Place_Row(const Par_Row& row, Par_Row_Widgets& w, const Row_Place& place) {
     const int input_top = Input_Top(row.kind, place.top);
     const int input_height = Input_Height(row.kind);
     if (w.label != nullptr) {
-        w.label->setGeometry(Label_Left, place.top, Label_Width, par_layout::Check_Height);
+        w.label->setGeometry(Place(Label_Left, place.top, Label_Width, par_layout::Check_Height));
         Set_Shown(*w.label, place.visible);
     }
     if (QWidget* input = w.Input()) {
         if (w.box != nullptr)
-            input->setGeometry(Label_Left, input_top,
-                               row.kind == Row_Kind::Gateway ? Label_Width : Check_Width,
-                               input_height);
+            input->setGeometry(Place(Label_Left, input_top,
+                                     row.kind == Row_Kind::Gateway ? Label_Width : Check_Width,
+                                     input_height));
         else
-            input->setGeometry(Input_Left, input_top, Input_Width, input_height);
+            input->setGeometry(Place(Input_Left, input_top, Input_Width, input_height));
         Set_Shown(*input, place.visible);
         input->setEnabled(place.enabled);
     }
     const int octet_top = Input_Top(Row_Kind::Octets, place.top);
     for (std::size_t i = 0; i < w.octets.size() && w.octets[i] != nullptr; ++i) {
         const int left = Input_Left + Octet_Step * static_cast<int>(i);
-        w.octets[i]->setGeometry(left, octet_top, Octet_Width, par_layout::Edit_Height);
+        w.octets[i]->setGeometry(Place(left, octet_top, Octet_Width, par_layout::Edit_Height));
         Set_Shown(*w.octets[i], place.visible);
         w.octets[i]->setEnabled(place.octets_enabled);
         if (i > 0) {
-            w.dots[i - 1]->setGeometry(left - (Octet_Step - Octet_Width), octet_top,
-                                       Octet_Step - Octet_Width, par_layout::Edit_Height);
+            w.dots[i - 1]->setGeometry(Place(left - (Octet_Step - Octet_Width), octet_top,
+                                             Octet_Step - Octet_Width, par_layout::Edit_Height));
             Set_Shown(*w.dots[i - 1], place.visible);
         }
     }
@@ -140,6 +147,8 @@ TFParGen::TFParGen(App_Context& ctx, QWidget* parent)
       CPG(new QScrollArea(Body())) {
     CPG->setObjectName(QStringLiteral("CPG"));
     CPG->setWidgetResizable(true);
+    // The frame is no stop of Tab: its controls are.
+    CPG->setFocusPolicy(Qt::NoFocus);
     // The panel group joins the scroll area at the first showing: setting it
     // computes its size, which polishes every control of every panel under
     // the style sheet, and that is the bulk of creating this window.
@@ -164,7 +173,7 @@ TFParGen::TFParGen(App_Context& ctx, QWidget* parent)
         p.title->setArrowType(Qt::DownArrow);
         p.title->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         p.title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        p.title->setFixedHeight(par_layout::Header);
+        p.title->setFixedHeight(Scaled(par_layout::Header));
         p.content = new QWidget(p.panel);
         for (const Par_Row& row : spec.rows)
             p.rows.push_back(Build_Row(row, p.content));
@@ -181,7 +190,7 @@ TFParGen::TFParGen(App_Context& ctx, QWidget* parent)
         connect(p.title, &QToolButton::toggled, p.panel, [&p](bool open) {
             p.content->setVisible(open);
             p.title->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
-            p.panel->setFixedHeight(open ? p.height : par_layout::Header);
+            p.panel->setFixedHeight(Scaled(open ? p.height : par_layout::Header));
         });
     }
     stack_->addStretch(1);
@@ -234,7 +243,8 @@ TFParGen::TFParGen(App_Context& ctx, QWidget* parent)
     connect(Btn_OK, &QPushButton::clicked, this, &TFParGen::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    Set_Default_Button(Btn_OK);
+    // No default button: Enter in a field must not confirm what the user has
+    // not seen. OK takes Enter when it has the focus, and Ctrl+Return.
     Set_Client_Size(460, 700, Border::Fixed);
     Order_TAB_Panels();
     Move_GroupBoxs();
@@ -390,7 +400,7 @@ void TFParGen::RePosition_Objects(Par_Variant variant) {
         for (std::size_t i = 0; i < p.rows.size(); ++i)
             Place_Row(p.spec->rows[i], p.rows[i], places[g].rows[i]);
         p.height = places[g].height;
-        p.panel->setFixedHeight(p.title->isChecked() ? p.height : par_layout::Header);
+        p.panel->setFixedHeight(Scaled(p.title->isChecked() ? p.height : par_layout::Header));
     }
 }
 

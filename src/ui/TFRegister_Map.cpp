@@ -20,6 +20,7 @@ constexpr int Text_Title = 1263;
 constexpr int Text_Print = 1289;
 constexpr int Text_Save = 1298;
 constexpr int Text_Close = 1299;
+constexpr int Text_No_Rule = 1564;
 constexpr int Text_Overwrite = 31; // "The File already exists! ..."
 constexpr const char* Default_Extension = ".html";
 
@@ -28,6 +29,9 @@ constexpr const char* Default_Extension = ".html";
 TFRegister_Map::TFRegister_Map(App_Context& ctx, QWidget* parent)
     : Step_Window(ctx, "TFRegister_Map", parent), TB_Map(new QTextBrowser(Body())) {
     TB_Map->setObjectName(QStringLiteral("TB_Map"));
+    // A narrow column wraps at blanks, else the view scrolls sideways: a word
+    // or a number is never cut in two.
+    TB_Map->setWordWrapMode(QTextOption::WordWrap);
     auto* layout = new QVBoxLayout(Body());
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(TB_Map);
@@ -47,12 +51,20 @@ void TFRegister_Map::Set_Lang() {
     Btn_Print->setText(Ctx.Text(Text_Print));
     Btn_Save->setText(Ctx.Text(Text_Save));
     Btn_Close->setText(Ctx.Text(Text_Close));
-    TB_Map->setHtml(To_Q(Map(emu::Map_Format::Html)));
+    Show_Map();
 }
 
 void TFRegister_Map::Set_Lines(std::vector<emu::Register_Line> lines) {
     lines_ = std::move(lines);
-    TB_Map->setHtml(To_Q(Map(emu::Map_Format::Html)));
+    Show_Map();
+}
+
+void TFRegister_Map::Show_Map() {
+    // An empty table would leave the user guessing: the view says why.
+    if (lines_.empty())
+        TB_Map->setPlainText(Ctx.Text(Text_No_Rule));
+    else
+        TB_Map->setHtml(To_Q(Map(emu::Map_Format::Html)));
 }
 
 std::string TFRegister_Map::Map(emu::Map_Format format) const {

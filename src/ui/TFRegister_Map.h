@@ -24,6 +24,7 @@ public:
 
 private:
     std::string Map(emu::Map_Format format) const;
+    void Show_Map();
     void Btn_PrintClick();
     void Btn_SaveClick();
 

@@ -4,6 +4,7 @@
 #include "app/maker_web.h"
 #include "ui/click_label.h"
 #include "ui/dialog_service.h"
+#include "ui/look.h"
 #include "ui/qt_translation.h"
 #include "util/error.h"
 #include "util/file_io.h"
@@ -74,6 +75,8 @@ TFSoftOptions::TFSoftOptions(App_Context& ctx, Version_Check check_version,
     Build_Language_Page(TS_Language);
     Build_Connection_Page(TS_Con_Options);
     Build_Settings_Page(TS_Soft_Settings);
+    for (QWidget* page : {TS_Language, TS_Con_Options, TS_Soft_Settings})
+        Scale_Placed(*page);
 
     Btn_OK = Add_Button("Btn_OK");
     Btn_Cancel = Add_Button("Btn_Cancel");

@@ -177,6 +177,10 @@ TFTry_Emulator::TFTry_Emulator(App_Context& ctx, QWidget* parent)
     L_Counters = new QLabel;
     L_Counters->setObjectName(QStringLiteral("L_Counters"));
     L_Counters->setWordWrap(true);
+    // Room for the counters and the hint below them from the start, so that
+    // the table does not shrink when the hint comes.
+    L_Counters->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    L_Counters->setMinimumHeight(3 * L_Counters->fontMetrics().lineSpacing());
     column->addWidget(L_Counters);
 
     Btn_Start = Add_Button("Btn_Start");
@@ -224,6 +228,12 @@ void TFTry_Emulator::Set_Lang() {
     for (int column = 0; column < Emulator_Rules_Model::Column_Count; ++column)
         headers << Ctx.Text(Text_First_Header + column);
     model_.Set_Headers(std::move(headers));
+    // Each column at least as wide as its header in this language and font.
+    QHeaderView& header = *TV_Rules->horizontalHeader();
+    for (int column = 0; column < Emulator_Rules_Model::Column_Count; ++column)
+        if (header.sectionResizeMode(column) == QHeaderView::Interactive)
+            header.resizeSection(
+                column, std::max(header.defaultSectionSize(), header.sectionSizeHint(column)));
     Btn_Start->setText(Ctx.Text(Text_Start));
     Btn_Stop->setText(Ctx.Text(Text_Stop));
     Btn_Status->setText(Ctx.Text(Text_Open_Status));

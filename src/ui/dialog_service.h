@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+class QFileDialog;
 class QPrinter;
 class QWidget;
 
@@ -46,6 +47,7 @@ public:
 
 private:
     static QWidget* Parent();
+    static std::optional<std::filesystem::path> Chosen_File(QFileDialog& dialog);
 };
 
 } // namespace vantorel::ui

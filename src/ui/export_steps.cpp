@@ -5,6 +5,7 @@
 #include "profinet/gsdml_name.h"
 #include "ui/TFProfinetFileName.h"
 #include "ui/dialog_service.h"
+#include "ui/grid/table_window.h"
 #include "util/error.h"
 
 namespace vantorel::ui {
@@ -27,7 +28,7 @@ void PROFINET_Map(App_Context& ctx) {
     try {
         Create_Objects_Map(ctx.ws, file);
     } catch (const File_Error& e) {
-        ctx.dialogs.Error(e.what());
+        ctx.dialogs.Error(File_Error_Text(ctx, e));
     }
 }
 
@@ -39,7 +40,7 @@ void EtherCAT_ESI_File(App_Context& ctx) {
     try {
         Save_ESI_File(ctx.ws, *chosen, ctx.texts, ctx.dialogs);
     } catch (const File_Error& e) {
-        ctx.dialogs.Error(e.what());
+        ctx.dialogs.Error(File_Error_Text(ctx, e));
     }
 }
 

@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QFont>
 #include <QHash>
+#include <QLayout>
 #include <QPalette>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 
 // The icons and pictures are compiled into the static UI library, whose
 // resource initialiser the linker would otherwise drop.
@@ -18,6 +21,9 @@ namespace vantorel::ui {
 namespace {
 
 const QColor Background(248, 247, 237);
+constexpr int Look_Points = 8;
+// Without the look (a test of a window alone) the windows keep their sizes.
+bool look_applied = false;
 const QColor Text_Colour(51, 51, 51);
 const QColor Disabled_Text(160, 160, 160);
 
@@ -25,16 +31,39 @@ const QColor Disabled_Text(160, 160, 160);
 // button band and a few titles. Window backgrounds and greyed captions come
 // from the palette.
 QString Sheet_Of(const QWidget& widget) {
+    // The default button (Enter) has a blue edge, the focused one a wide blue
+    // edge, from the first showing on; the padding keeps the caption in place.
     if (qobject_cast<const QPushButton*>(&widget) != nullptr)
         return QStringLiteral(
             "QPushButton { background-color: rgb(255, 255, 255); color: rgb(51, 51, 51);"
             " border: 1px solid rgb(190, 186, 170); border-radius: 3px; padding: 3px 12px;"
             " min-width: 60px; min-height: 20px; }"
+            "QPushButton:default { border-color: rgb(38, 99, 160);"
+            " background-color: rgb(232, 241, 250); }"
             "QPushButton:hover { border-color: rgb(255, 128, 0); }"
+            "QPushButton:focus { border: 2px solid rgb(38, 99, 160); padding: 2px 11px; }"
             "QPushButton:pressed { background-color: rgb(255, 128, 0); color: rgb(255, 255, 255); }"
-            "QPushButton:disabled { color: rgb(160, 160, 160); border-color: rgb(214, 211, 196); }"
+            "QPushButton:disabled { color: rgb(160, 160, 160); border-color: rgb(214, 211, 196);"
+            " background-color: rgb(248, 247, 237); }"
             "QPushButton[step=\"true\"] { text-align: left; padding-left: 6px; }"
+            "QPushButton[step=\"true\"]:focus { padding-left: 5px; }"
             "QPushButton[picture=\"true\"] { padding: 0px; min-width: 0px; }");
+    // A dark thumb on a light groove: the toolkit's own thumb is lighter than
+    // its groove, and on this background the groove passed for the thumb.
+    if (qobject_cast<const QScrollBar*>(&widget) != nullptr)
+        return QStringLiteral(
+            "QScrollBar { background: rgb(232, 230, 220); border: none; margin: 0px; }"
+            "QScrollBar:vertical { width: 14px; }"
+            "QScrollBar:horizontal { height: 14px; }"
+            "QScrollBar::handle { background: rgb(140, 136, 122); border-radius: 4px;"
+            " margin: 2px; }"
+            "QScrollBar::handle:hover, QScrollBar::handle:pressed {"
+            " background: rgb(90, 88, 80); }"
+            "QScrollBar::handle:vertical { min-height: 24px; }"
+            "QScrollBar::handle:horizontal { min-width: 24px; }"
+            "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; border: none;"
+            " background: none; }"
+            "QScrollBar::add-page, QScrollBar::sub-page { background: none; }");
     // The greys and the orange of the captions are dark enough for 4.5 : 1
     // on the background.
     static const QString grey_bold =
@@ -65,6 +94,9 @@ public:
 
     void polish(QWidget* widget) override {
         QProxyStyle::polish(widget);
+        // The focus frame shows from the start, not only after the first Tab.
+        if (widget->isWindow())
+            widget->setAttribute(Qt::WA_KeyboardFocusChange);
         // The sheet's style polishes through this one: its own sheet is set by then.
         if (widget->styleSheet().isEmpty())
             if (const QString sheet = Sheet_Of(*widget); !sheet.isEmpty())
@@ -120,8 +152,9 @@ void Apply_Look() {
     QApplication::setStyle(new Look_Style);
     QFont font;
     font.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
-    font.setPointSize(8);
+    font.setPointSize(Look_Points);
     QApplication::setFont(font);
+    look_applied = true;
 
     const QPalette palette = Look_Palette();
     QApplication::setPalette(palette);
@@ -149,6 +182,42 @@ void Apply_Look() {
                              "QProgressBar",
                              "QTipLabel"})
         QApplication::setPalette(palette, kind);
+}
+
+qreal Font_Scale() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!look_applied || screen == nullptr)
+        return 1.0;
+    return std::max<qreal>(1.0, QApplication::font().pointSizeF() * screen->logicalDotsPerInchY() /
+                                    (Look_Points * 96.0));
+}
+
+int Scaled(int pixels) {
+    return qRound(pixels * Font_Scale());
+}
+
+void Scale_Placed(QWidget& container) {
+    const qreal f = Font_Scale();
+    if (f <= 1.0)
+        return;
+    const auto scaled = [f](QRect r) {
+        return QRect(qRound(r.x() * f), qRound(r.y() * f), qRound(r.width() * f),
+                     qRound(r.height() * f));
+    };
+    const QLayout* layout = container.layout();
+    for (QWidget* w : container.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->isWindow() || (layout != nullptr && layout->indexOf(w) >= 0))
+            continue;
+        const QRect place = scaled(w->geometry());
+        // A control held at its size (the style may have lowered its minimum).
+        if (w->maximumWidth() < QWIDGETSIZE_MAX)
+            w->setMaximumWidth(place.width());
+        if (w->maximumHeight() < QWIDGETSIZE_MAX)
+            w->setMaximumHeight(place.height());
+        w->setGeometry(place);
+    }
+    if (container.minimumSize() == container.maximumSize() && !container.minimumSize().isEmpty())
+        container.setFixedSize(scaled(container.rect()).size());
 }
 
 } // namespace vantorel::ui

@@ -1,8 +1,7 @@
 #include "ui/quit_signals.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QSocketNotifier>
-#include <QWidget>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -11,9 +10,10 @@ namespace vantorel::ui {
 
 namespace {
 
-// The handler may only write: the window is closed on the GUI thread when
-// the byte arrives.
+// The handler may only write: the program ends on the GUI thread when the
+// byte arrives.
 int signal_pipe[2] = {-1, -1};
+bool received = false;
 
 void On_Signal(int) {
     const char byte = 1;
@@ -22,23 +22,31 @@ void On_Signal(int) {
 
 } // namespace
 
-void Close_On_Quit_Signals(QWidget& window) {
+void Quit_On_Signals(QObject& owner, std::function<void()> last_words) {
     if (signal_pipe[0] < 0 &&
         ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signal_pipe) != 0)
         return;
-    auto* notifier = new QSocketNotifier(signal_pipe[1], QSocketNotifier::Read, &window);
-    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
-        char byte = 0;
-        (void)!::read(signal_pipe[1], &byte, 1);
-        window.close();
-        QCoreApplication::quit();
-    });
+    auto* notifier = new QSocketNotifier(signal_pipe[1], QSocketNotifier::Read, &owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, &owner,
+                     [last_words = std::move(last_words)] {
+                         char byte = 0;
+                         (void)!::read(signal_pipe[1], &byte, 1);
+                         received = true;
+                         last_words();
+                         // Ends every event loop, those of modal windows and
+                         // boxes too, without asking the windows to close.
+                         QCoreApplication::exit(0);
+                     });
     struct sigaction action = {};
     action.sa_handler = On_Signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+}
+
+bool Quit_Signal_Received() {
+    return received;
 }
 
 } // namespace vantorel::ui

@@ -3,6 +3,7 @@
 #include "ui/app_context.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QFrame;
 class QHBoxLayout;
@@ -85,10 +86,14 @@ private:
     // The window's own button of that name (not one of a window it owns).
     QPushButton* Own_Button(const char* name) const;
     void Focus_First_Input();
+    void Focus_Changed(QWidget* now);
+    void Back_To_Input();
 
     QScrollArea* scroll_;
     QWidget* body_;
     QHBoxLayout* buttons_;
+    QPointer<QWidget> last_input_;
+    bool ok_followed_ = false;
 };
 
 // Makes a window larger than its screen's free area as large as that area;
@@ -98,5 +103,10 @@ void Fit_To_Screen(QWidget& window, QWidget& content);
 // Moves a top-level window to the centre of its screen; a window taller than
 // the screen goes to its top.
 void Centre_On_Screen(QWidget& window);
+
+// Keeps a window whose content is not ours (the toolkit's file and print
+// dialogs) on its screen: at every showing and whenever it grows, it is made
+// no larger than the screen's free area and moved inside it.
+void Keep_On_Screen(QWidget& window);
 
 } // namespace vantorel::ui

@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
         job = Load_Job(param_file);
     } catch (const Job_Error& e) {
         QMessageBox::critical(
-            nullptr, QStringLiteral("Ethernet_Update"),
+            nullptr, QString::fromStdString(Job{}.Title()),
             QString::fromStdString(std::string(e.what()) + "\n\nNothing was sent."));
         return Exit_Bad_Parameters;
     }

@@ -17,7 +17,7 @@ constexpr int Close_After_Success_Ms = 3000;
 
 Update_Window::Update_Window(const Job& job, QWidget* parent) : QDialog(parent), job_(job) {
     setObjectName(QStringLiteral("Update_Window"));
-    setWindowTitle(QString::fromStdString(job.title.empty() ? "Ethernet_Update" : job.title));
+    setWindowTitle(QString::fromStdString(job.Title()));
     auto* layout = new QVBoxLayout(this);
     for (std::size_t i = 0; i < job.operations.size(); ++i) {
         layout->addWidget(new QLabel(QString::fromStdString(Operation_Line(job, i))));

@@ -30,6 +30,10 @@ struct Job {
     std::string title;
     std::uint32_t protection = 0;
     std::vector<Operation> operations;
+
+    // The title of the updater's windows and boxes: the job's, else the
+    // program's name in words.
+    std::string Title() const { return title.empty() ? "Ethernet Update" : title; }
 };
 
 // A parameter file, or a file it names, that cannot be used. The message

@@ -125,8 +125,8 @@ TEST(Check_Cli_Reach, Rules_Left_Out_Of_The_Image_Are_Warned_About) {
     EXPECT_EQ(check.out, "ParGen.xml: OK\n"
                          "NMEA_0183_Set_Access.xml: row 3: no serial channel; the rule will not "
                          "reach the device\n"
-                         "NMEA_0183_Set_Access.xml: Warning! Row 1 (bytes 0-0) overlaps row 2 "
-                         "(bytes 0-0)\n"
+                         "NMEA_0183_Set_Access.xml: Warning! Row 1 (byte 0) overlaps row 2 "
+                         "(byte 0)\n"
                          "NMEA_0183_Set_Access.xml: OK\n");
     const test::Cli_Result compile = test::Run_Cli(home.path(), {"compile", "Ship1"});
     EXPECT_EQ(compile.status, 0) << compile.err;

@@ -54,3 +54,16 @@ TEST_F(Open_Conf_Test, OpenConfigurationSetsTheFilesOrClosesOnEmptyName) {
     EXPECT_TRUE(ws.Conf_Name.empty());
     EXPECT_EQ(ws.File_ParGen, fs::path("ParGen.xml"));
 }
+
+// The name offered for an archive whose own name is taken: the first free
+// one, whatever the case of those in use; a plain file takes a name too.
+TEST_F(Open_Conf_Test, OffersTheFirstFreeName) {
+    for (const char* name : {"Harbour", "harbour-2"})
+        Add_Folder(name);
+    home.Write("PROJECTS/Harbour-3", "a file");
+    EXPECT_EQ(Free_Configuration_Name(ws, "Harbour"), "Harbour-4");
+    EXPECT_EQ(Free_Configuration_Name(ws, "Tug"), "Tug-2");
+    for (int n = 2; n <= 99; ++n)
+        Add_Folder("Tug-" + std::to_string(n));
+    EXPECT_EQ(Free_Configuration_Name(ws, "Tug"), "");
+}

@@ -65,12 +65,29 @@ TEST(Overlaps, BytesSharedByEnabledRulesOnly) {
     EXPECT_EQ(Overlap_Text(texts, overlaps[1]),
               "Warning! Row 1 (bytes 0-3) overlaps row 8 (bytes 0-3)");
     EXPECT_EQ(Overlap_Text(texts, overlaps[4]),
-              "Warning! Row 3 (bytes 4-7) overlaps row 4 (bytes 6-6)");
+              "Warning! Row 3 (bytes 4-7) overlaps row 4 (byte 6)");
     EXPECT_EQ(Bytes_Occupied(spans), 12 + 1 + 4);
     // check names those among the rules that reach the image.
     EXPECT_TRUE(Check_Access_File(t.ws, texts).overlaps.empty()); // no channel without ParGen.xml
     t.dir.Write("ParGen.xml", "<Par_Gen><RS232_ENABLE>1</RS232_ENABLE></Par_Gen>");
     EXPECT_EQ(Check_Access_File(t.ws, texts).overlaps.size(), 5u);
+}
+
+// A rule of one byte is named by its byte, not as the range "6-6".
+TEST(Overlaps, OneByteIsNamedAsOne) {
+    UI_Texts_Table texts;
+    texts.Load_Default_Texts();
+    const struct {
+        Overlap overlap;
+        const char* text;
+    } cases[] = {
+        {{{3, 4, 7}, {4, 6, 6}}, "Warning! Row 3 (bytes 4-7) overlaps row 4 (byte 6)"},
+        {{{4, 6, 6}, {5, 5, 8}}, "Warning! Row 4 (byte 6) overlaps row 5 (bytes 5-8)"},
+        {{{4, 6, 6}, {6, 6, 6}}, "Warning! Row 4 (byte 6) overlaps row 6 (byte 6)"},
+        {{{1, 0, 3}, {2, 2, 5}}, "Warning! Row 1 (bytes 0-3) overlaps row 2 (bytes 2-5)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Overlap_Text(texts, c.overlap), c.text);
 }
 
 TEST(Overlaps, PositionsReadAsTheImageReadsThem) {

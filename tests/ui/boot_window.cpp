@@ -175,6 +175,10 @@ private slots:
             QVERIFY(w->findChild<QProgressBar*>("PB_Check")->isVisible());
             QVERIFY(!w->findChild<QPushButton*>("Btn_Update")->isEnabled());
             QVERIFY(!w->findChild<QPushButton*>("Btn_Try_Emulator")->isEnabled());
+            // The address checked stays as it is; Cancel stops the check.
+            for (const char* octet : {"E_IP1", "E_IP4"})
+                QVERIFY(w->findChild<QLineEdit*>(octet)->isReadOnly());
+            QVERIFY(w->findChild<QPushButton*>("Btn_Cancel")->isEnabled());
             const int sent = echo.sent;
             Click(*w, "Btn_Update");
             QCOMPARE(echo.sent, sent);
@@ -194,6 +198,7 @@ private slots:
         QVERIFY(!fs::exists(Ran_Marker()));
         QVERIFY(!w->findChild<QProgressBar*>("PB_Check")->isVisible());
         QVERIFY(w->findChild<QPushButton*>("Btn_Try_Emulator")->isEnabled());
+        QVERIFY(!w->findChild<QLineEdit*>("E_IP1")->isReadOnly());
     }
 
     // An updater that dies or ends with a status it does not document leaves
@@ -313,6 +318,8 @@ private slots:
             probed = true;
             QVERIFY(w->Busy());
             QVERIFY(!w->findChild<QPushButton*>("Btn_Update")->isEnabled());
+            // Cancel cannot stop the updater, and looks so.
+            QVERIFY(!w->findChild<QPushButton*>("Btn_Cancel")->isEnabled());
             QTest::mouseClick(w->findChild<QPushButton*>("Btn_Cancel"), Qt::LeftButton);
             QTest::keyClick(w.get(), Qt::Key_Escape);
         });
@@ -324,6 +331,7 @@ private slots:
         QVERIFY(w->isVisible()); // the click and the key were dropped
         QVERIFY(!w->Busy());
         QVERIFY(w->findChild<QPushButton*>("Btn_Update")->isEnabled());
+        QVERIFY(w->findChild<QPushButton*>("Btn_Cancel")->isEnabled());
         QTest::qWait(50);
         QVERIFY(w->isVisible()); // and not delivered afterwards
         unsetenv("FAKE_UPDATER_MS");

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -116,13 +117,25 @@ private slots:
 
     void every_caption_fits_in_every_shipped_language_data() {
         QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("points");
         const QStringList languages = Shipped_Language_Names();
         QVERIFY(languages.size() >= 5);
-        for (const QString& language : languages)
-            QTest::newRow(language.toUtf8().constData()) << language;
+        // The program's own font and a desktop's large one in every language,
+        // a middle one in the languages of the longest captions.
+        for (const int points : {8, 10, 12})
+            for (const QString& language : languages)
+                if (points != 10 || language == "Deutsch" || language == "Français")
+                    QTest::addRow("%s %d pt", language.toUtf8().constData(), points)
+                        << language << points;
     }
     void every_caption_fits_in_every_shipped_language() {
         QFETCH(QString, language);
+        QFETCH(int, points);
+        const QFont look_font = QApplication::font();
+        QFont font = look_font;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        const auto restore = qScopeGuard([&look_font] { QApplication::setFont(look_font); });
         test::Every_Window every;
         Workspace& ws = every.program.Context().ws;
         ws.Language_Dir = Shipped_Languages.toStdString();
@@ -184,5 +197,16 @@ private slots:
     }
 };
 
-QTEST_MAIN(Caption_Fit_Test)
+int main(int argc, char** argv) {
+    // A screen of 1920 x 1080 pixels, which has room for the windows at the
+    // larger fonts.
+    test::Temp_Dir config;
+    const auto file =
+        config.Write("screen.json", R"({"screens": [{"name": "large", "x": 0, "y": 0, "width": 1920,
+                          "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + file.string().c_str());
+    QApplication app(argc, argv);
+    Caption_Fit_Test test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "caption_fit.moc"

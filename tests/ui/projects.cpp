@@ -181,19 +181,31 @@ private slots:
         QCOMPARE(test::Read_All(app.ws().File_ParGen), test::Read_All(other.File_ParGen));
         QCOMPARE(app.dialogs.Boxes().front().Filter, std::string("Configuration archive (*.vcfg)"));
 
-        // The same archive again: refused, the window stays open for another try.
+        // The same archive again: its name is taken, a free one is offered.
+        // No keeps the window open for another try and creates nothing.
         app.dialogs.Clear();
         app.dialogs.Script_Save(archive);
+        app.dialogs.Script(Answer::No);
         test::When_Modal([](QWidget& window) {
             window.findChild<QPushButton*>("Btn_Archive")->click();
             QVERIFY(window.isVisible());
             window.findChild<QPushButton*>("Btn_Cancel")->click();
         });
         app.Click("Btn_Open");
-        QCOMPARE(app.dialogs.Texts(Box_Kind::Error),
-                 std::vector<std::string>{"Error! Name project is not valid because directory "
-                                          "already exists: Harbour"});
+        QCOMPARE(app.dialogs.Texts(Box_Kind::Confirm),
+                 std::vector<std::string>{"A configuration named Harbour exists already. Create "
+                                          "the archive's configuration as Harbour-2?"});
+        QVERIFY(app.dialogs.Texts(Box_Kind::Error).empty());
+        QVERIFY(!fs::exists(home / "PROJECTS" / "Harbour-2"));
         QCOMPARE(app.ws().Conf_Name, std::string("Harbour"));
+        // Yes creates and opens it under the name offered.
+        app.dialogs.Script_Save(archive);
+        app.dialogs.Script(Answer::Yes);
+        test::When_Modal(
+            [](QWidget& window) { window.findChild<QPushButton*>("Btn_Archive")->click(); });
+        app.Click("Btn_Open");
+        QCOMPARE(app.ws().Conf_Name, std::string("Harbour-2"));
+        QCOMPARE(test::Read_All(app.ws().File_ParGen), test::Read_All(other.File_ParGen));
     }
 
     // `vantorel FILE.vcfg`, as the desktop opens an archive: added and opened,

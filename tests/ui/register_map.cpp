@@ -6,10 +6,13 @@
 #include "ui_test_app.h"
 
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextTable>
 #include <filesystem>
 
@@ -95,6 +98,42 @@ private slots:
                 QStringLiteral("Latitude'")));
         });
         QCOMPARE(test::Read_All(app->ws.File_NMEA_Access), saved);
+    }
+
+    // In a window too narrow for the table the cells wrap at blanks and the
+    // view scrolls sideways; no line ends inside a word or a number.
+    void a_narrow_view_never_breaks_a_word() {
+        TFNMEA_0183_Set_Access2 w(app->ctx);
+        w.show();
+        With_Map(w, [&](TFRegister_Map& map) {
+            map.resize(420, map.height());
+            QTest::qWait(20);
+            auto* view = map.findChild<QTextBrowser*>("TB_Map");
+            QStringList broken;
+            for (QTextBlock block = view->document()->begin(); block.isValid();
+                 block = block.next()) {
+                const QTextLayout* layout = block.layout();
+                for (int i = 1; layout != nullptr && i < layout->lineCount(); ++i) {
+                    const int at = layout->lineAt(i).textStart();
+                    const QChar before = block.text().at(at - 1);
+                    if (!before.isSpace() && before != QLatin1Char('-'))
+                        broken << block.text().left(at) + QLatin1Char('|') + block.text().mid(at);
+                }
+            }
+            QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
+            QVERIFY(view->horizontalScrollBar()->maximum() > 0);
+        });
+    }
+
+    // A map without a rule says why it is empty.
+    void an_empty_map_says_why() {
+        TFRegister_Map map(app->ctx);
+        map.Set_Lines({});
+        QCOMPARE(map.findChild<QTextBrowser*>("TB_Map")->toPlainText(),
+                 QStringLiteral("No rule reaches the device image, so the map is empty. A rule "
+                                "reaches it when it is enabled, its serial channel is switched on "
+                                "in Set Communication, and it has a sentence, a field and a "
+                                "position."));
     }
 
     void an_existing_file_is_kept_unless_the_user_says_yes() {

@@ -161,6 +161,10 @@ private slots:
                         "DataField=\"wind angle [floating point]\" PortOperation=\"None\" "
                         "Position=\"4\"/>");
         TFTry_Emulator window(app.ctx);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* table = window.findChild<QTableView*>("TV_Rules");
+        const int table_height = table->height();
         Start(window, app.home.Write("depth.log", "$SDDPT,12.3,0.5*62\r\n$SDDPT,1*00\r\n"));
         QTRY_COMPARE_WITH_TIMEOUT(
             window.findChild<QLabel*>("L_Counters")->text(),
@@ -168,6 +172,8 @@ private slots:
                            "1; too long: 0; malformed: 0.\nNo rule took a line of this log: "
                            "compare the rules' serial channels and sentences with the log."),
             10000);
+        // The room for the hint was there from the start: the table keeps its size.
+        QCOMPARE(table->height(), table_height);
         window.findChild<QPushButton*>("Btn_Close")->click();
     }
 

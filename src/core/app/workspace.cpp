@@ -123,4 +123,13 @@ int Create_Configuration(Workspace& ws, const std::string& name) {
     return 0;
 }
 
+std::string Free_Configuration_Name(const Workspace& ws, const std::string& name) {
+    for (int n = 2; n <= 99; ++n) {
+        const std::string candidate = name + "-" + std::to_string(n);
+        if (Is_Portable_Folder_Name(candidate) && Name_Taken(ws.Projects_Dir, candidate) == 0)
+            return candidate;
+    }
+    return {};
+}
+
 } // namespace vantorel

@@ -66,6 +66,9 @@ void Decide_Open_Configuration(Workspace& ws);
 // Creates the configuration folder and its bin sub-folder, opens it and calls
 // Set_Files. Returns the UI text index of the refusal, or 0 on success.
 int Create_Configuration(Workspace& ws, const std::string& name);
+// The first of name-2, name-3, ... up to name-99 that Create_Configuration
+// would take under Projects_Dir; empty when none is free.
+std::string Free_Configuration_Name(const Workspace& ws, const std::string& name);
 
 // True when the name can be a configuration folder on every system: no path
 // separators, none of the characters Windows folder names cannot hold, no

@@ -11,6 +11,10 @@ namespace vantorel {
 namespace {
 
 constexpr int Text_Overlap = 1287;
+// The same where the first, the second or both rules take one byte.
+constexpr int Text_Overlap_First_Byte = 1560;
+constexpr int Text_Overlap_Second_Byte = 1561;
+constexpr int Text_Overlap_Both_Byte = 1562;
 constexpr int Text_Status = 1288;
 constexpr int Text_Overlap_Intro = 1290;
 constexpr int Text_Overlap_Ask = 1291;
@@ -53,6 +57,17 @@ int Bytes_Occupied(const std::vector<Byte_Span>& spans) {
 }
 
 std::string Overlap_Text(const UI_Texts_Table& texts, const Overlap& o) {
+    const bool a_byte = o.a.first == o.a.last;
+    const bool b_byte = o.b.first == o.b.last;
+    if (a_byte && b_byte)
+        return Format_Numbers(texts[Text_Overlap_Both_Byte],
+                              {o.a.row, o.a.first, o.b.row, o.b.first});
+    if (a_byte)
+        return Format_Numbers(texts[Text_Overlap_First_Byte],
+                              {o.a.row, o.a.first, o.b.row, o.b.first, o.b.last});
+    if (b_byte)
+        return Format_Numbers(texts[Text_Overlap_Second_Byte],
+                              {o.a.row, o.a.first, o.a.last, o.b.row, o.b.first});
     return Format_Numbers(texts[Text_Overlap],
                           {o.a.row, o.a.first, o.a.last, o.b.row, o.b.first, o.b.last});
 }

@@ -840,6 +840,15 @@ const std::array<Default_Text, Default_Text_Count> Default_Texts = {{
     {1557, "Error line %d: the image holds no more than %d rules"},
     {1559, "The updater made no progress for %s seconds and was stopped. The device may hold "
            "only part of the update. Run the update again."},
+    {1560, "Warning! Row %d (byte %d) overlaps row %d (bytes %d-%d)"},
+    {1561, "Warning! Row %d (bytes %d-%d) overlaps row %d (byte %d)"},
+    {1562, "Warning! Row %d (byte %d) overlaps row %d (byte %d)"},
+    {1563, "Nothing was saved: you may not write in this folder. Ask for write access to it, or "
+           "start the program with --home and a folder of your own."},
+    {1564, "No rule reaches the device image, so the map is empty. A rule reaches it when it is "
+           "enabled, its serial channel is switched on in Set Communication, and it has a "
+           "sentence, a field and a position."},
+    {1565, "A configuration named %s exists already. Create the archive's configuration as %s?"},
     {1570, "row %d: the access window shows \"%s\" as an empty cell; saving the table there leaves "
            "the rule out of the image"},
     {1571, "row %d: %s; the rule will not reach the device"},

@@ -10,7 +10,7 @@ struct Default_Text {
     std::string_view text;
 };
 
-inline constexpr std::size_t Default_Text_Count = 850;
+inline constexpr std::size_t Default_Text_Count = 856;
 
 // In index order.
 extern const std::array<Default_Text, Default_Text_Count> Default_Texts;

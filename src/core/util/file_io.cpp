@@ -29,6 +29,12 @@ std::string System_Message(int code) {
     throw File_Error(path.string() + ": " + what);
 }
 
+// A save that could not create or put its file in place.
+[[noreturn]] void Fail_Save(const fs::path& path, int error) {
+    throw File_Error(path.string() + ": " + System_Message(error),
+                     error == EACCES || error == EPERM || error == EROFS);
+}
+
 const char* File_Kind(mode_t mode) {
     if (S_ISDIR(mode))
         return "a folder";
@@ -80,7 +86,7 @@ Temp_File Create_Temporary(const fs::path& path, const fs::path& folder) {
         if (temp.fd < 0) {
             if (errno == EEXIST)
                 continue;
-            Fail(path, System_Message(errno));
+            Fail_Save(path, errno);
         }
         struct stat st {};
         if (::flock(temp.fd, LOCK_EX) != 0 || ::fstat(temp.fd, &st) != 0) {
@@ -195,7 +201,7 @@ void Write_File_Atomic(const fs::path& path, std::string_view bytes) {
         if (::fsync(temp.fd) != 0)
             Fail(path, System_Message(errno));
         if (::rename(temp.path.c_str(), path.c_str()) != 0)
-            Fail(path, System_Message(errno));
+            Fail_Save(path, errno);
     } catch (const File_Error&) {
         ::unlink(temp.path.c_str());
         ::close(temp.fd);

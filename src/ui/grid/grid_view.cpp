@@ -1,6 +1,7 @@
 #include "ui/grid/grid_view.h"
 
 #include "text/row_routines.h"
+#include "ui/look.h"
 #include "ui/qt_text.h"
 
 #include <QAbstractButton>
@@ -44,7 +45,9 @@ Grid_View::Grid_View(Grid_Table& table, const Workspace& ws, QWidget* parent)
     connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
             [this](int section) { Auto_Size_Col(section + 1); });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this](int section, int, int size) { Table().Column(section + 1).Width = size; });
+            [this](int section, int, int size) {
+                Table().Column(section + 1).Width = qRound(size / Font_Scale());
+            });
     delegate_->Set_Enter_Handler([this](QWidget* editor) {
         if (!ws_.Enable_Jump_Field)
             return false;
@@ -88,7 +91,7 @@ void Grid_View::Show_From_Top() {
 
 void Grid_View::Apply_Widths() {
     for (int col = 1; col < Table().Col_Count(); ++col)
-        setColumnWidth(col - 1, Table().Column(col).Width);
+        setColumnWidth(col - 1, Scaled(Table().Column(col).Width));
 }
 
 void Grid_View::Auto_Size_Col(int table_col) {

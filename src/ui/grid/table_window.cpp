@@ -34,12 +34,20 @@ void Table_Buttons::Set_Lang(const App_Context& ctx, int first, bool ok_cancel_h
         in_text_order[static_cast<std::size_t>(i)]->setToolTip(ctx.Text(first + 6 + i));
 }
 
+std::string File_Error_Text(const App_Context& ctx, const File_Error& error) {
+    constexpr int Text_Nothing_Saved = 1563;
+    std::string text = error.what();
+    if (error.Write_Refused())
+        text += "\n\n" + ctx.texts[Text_Nothing_Saved];
+    return text;
+}
+
 bool File_Step(const App_Context& ctx, const std::function<void()>& step) {
     try {
         step();
         return true;
     } catch (const File_Error& e) {
-        ctx.dialogs.Error(e.what());
+        ctx.dialogs.Error(File_Error_Text(ctx, e));
         return false;
     }
 }

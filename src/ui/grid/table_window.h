@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/app_context.h"
+#include "util/error.h"
 
 #include <functional>
 
@@ -28,6 +29,10 @@ struct Table_Buttons {
     // four row buttons from first + 8.
     void Set_Lang(const App_Context& ctx, int first, bool ok_cancel_hints) const;
 };
+
+// The message of a file error as the user reads it: a save refused for
+// want of the right to write says that nothing was saved, and what to do.
+std::string File_Error_Text(const App_Context& ctx, const File_Error& error);
 
 // Runs a read or write of the window's file; a File_Error is shown in an
 // error box. True when it went through.
