@@ -22,7 +22,7 @@ std::string Tcp_Json(const Tcp_Status& t) {
     const Slave_Counts& c = t.counts;
     return "{\"address\":" + Json_String(t.address) + ",\"masters\":" + Number(t.masters) +
            ",\"accepted\":" + Number(c.accepted) + ",\"refused\":" + Number(c.refused) +
-           ",\"closed_idle\":" + Number(c.idle_closed) +
+           ",\"evicted\":" + Number(c.evicted) + ",\"closed_idle\":" + Number(c.idle_closed) +
            ",\"dropped_unread\":" + Number(c.stalled) + ",\"bad_frames\":" + Number(c.bad_frames) +
            "}";
 }

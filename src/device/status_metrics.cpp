@@ -101,11 +101,9 @@ std::string Status_Metrics(const Device_Status& s) {
     w.Sample("modbus_masters", "", s.modbus.masters);
     w.Family("modbus_connections_total", "counter",
              "What the Modbus TCP slave did about connections.");
-    const std::pair<const char*, std::uint64_t> actions[] = {{"accepted", m.accepted},
-                                                             {"refused", m.refused},
-                                                             {"closed_idle", m.idle_closed},
-                                                             {"dropped_unread", m.stalled},
-                                                             {"bad_frame", m.bad_frames}};
+    const std::pair<const char*, std::uint64_t> actions[] = {
+        {"accepted", m.accepted},       {"refused", m.refused},        {"evicted", m.evicted},
+        {"closed_idle", m.idle_closed}, {"dropped_unread", m.stalled}, {"bad_frame", m.bad_frames}};
     for (const auto& [action, count] : actions)
         w.Sample("modbus_connections_total", "action=\"" + std::string(action) + "\"", count);
 

@@ -173,9 +173,10 @@ std::string Counts(const Device_Status& s) {
         {"datagrams_dropped", s.datagrams_dropped}};
     const Slave_Counts& m = s.modbus.counts;
     const std::pair<const char*, std::uint64_t> actions[] = {
-        {"masters", s.modbus.masters}, {"accepted", m.accepted},
-        {"refused", m.refused},        {"closed_idle", m.idle_closed},
-        {"dropped_unread", m.stalled}, {"bad_frames", m.bad_frames}};
+        {"masters", s.modbus.masters},  {"accepted", m.accepted},
+        {"refused", m.refused},         {"evicted", m.evicted},
+        {"closed_idle", m.idle_closed}, {"dropped_unread", m.stalled},
+        {"bad_frames", m.bad_frames}};
     return Count_Table("h-count", "Counters", "counters.", lines) +
            Count_Table("h-conn", "Modbus TCP connections", "outputs.modbus_tcp.", actions);
 }

@@ -15,7 +15,11 @@ Device_Status Sample() {
     s.version = "1.117";
     s.started = 1797222919; // 2026-12-14T04:35:19Z
     s.uptime_s = 93784;     // 1 d 02:03:04
-    s.modbus = {"127.0.0.1:1502", 2, {7, 1, 3, 0, 0}};
+    s.modbus = {"127.0.0.1:1502", 2, {}};
+    s.modbus.counts.accepted = 7;
+    s.modbus.counts.refused = 1;
+    s.modbus.counts.evicted = 4;
+    s.modbus.counts.idle_closed = 3;
     s.inputs[0] = {"RS232", "tcp 127.0.0.1:40001", Input_State::Up, 1797222919, 12.5, 100};
     s.inputs[1] = {"RS485 / RS422", "serial /dev/ttyUSB0", Input_State::Lost, 1797222979, 0, 7};
     s.inputs[2] = {"RS485 2", "", Input_State::None, 0, 0, 0};
@@ -51,7 +55,7 @@ TEST(StatusJson, CarriesEveryPartWithNullsForWhatIsNot) {
         const char* part : {
             R"("name":"Ship <1> & \"co\"")",
             R"("started":"2026-12-14T04:35:19Z","uptime_s":93784)",
-            R"("modbus_tcp":{"address":"127.0.0.1:1502","masters":2,"accepted":7,"refused":1,"closed_idle":3)",
+            R"("modbus_tcp":{"address":"127.0.0.1:1502","masters":2,"accepted":7,"refused":1,"evicted":4,"closed_idle":3)",
             R"("modbus_rtu":null,"mqtt":null)",
             R"({"channel":"RS485 / RS422","source":"serial /dev/ttyUSB0","state":"lost","since":"2026-12-14T04:36:19Z")",
             R"({"channel":"RS485 2","source":"","state":"no input","since":null)",
@@ -102,6 +106,7 @@ TEST(StatusMetrics, EveryLineIsTheTextFormatAndLabelsAreEscaped) {
             "vantorel_rule_stale{rule=\"2\",channel=\"RS232\",sentence=\"GGA\",mnemonic=\"Lat\"} "
             "1\n",
             "vantorel_modbus_masters 2\n",
+            "vantorel_modbus_connections_total{action=\"evicted\"} 4\n",
             "vantorel_modbus_connections_total{action=\"closed_idle\"} 3\n",
             "vantorel_mqtt_connected 0\n",
         })

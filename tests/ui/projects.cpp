@@ -225,13 +225,20 @@ private slots:
         QCOMPARE(app.Conf_Label(), QStringLiteral("Mailed"));
         QVERIFY(app.dialogs.Boxes().empty());
 
+        // Handed over again: a free name is offered; No opens nothing new.
+        app.dialogs.Script(Answer::No);
         app.program.Main_Window().Open_Archive(archive);
+        QCOMPARE(app.dialogs.Texts(Box_Kind::Confirm),
+                 std::vector<std::string>{"A configuration named Mailed exists already. Create "
+                                          "the archive's configuration as Mailed-2?"});
+        QVERIFY(!fs::exists(app.ws().Projects_Dir / "Mailed-2"));
         app.program.Main_Window().Open_Archive(elsewhere / "missing.vcfg");
-        QCOMPARE(app.dialogs.Texts(Box_Kind::Error).size(), std::size_t{2});
-        QCOMPARE(app.dialogs.Texts(Box_Kind::Error).front(),
-                 std::string("Error! Name project is not valid because directory already exists: "
-                             "Mailed"));
+        QCOMPARE(app.dialogs.Texts(Box_Kind::Error).size(), std::size_t{1});
         QCOMPARE(app.ws().Conf_Name, std::string("Mailed"));
+
+        app.dialogs.Script(Answer::Yes);
+        app.program.Main_Window().Open_Archive(archive);
+        QCOMPARE(app.ws().Conf_Name, std::string("Mailed-2"));
     }
 
     void confirming_an_empty_list_leaves_nothing_open() {
