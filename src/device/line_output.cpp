@@ -76,8 +76,12 @@ void Line_Output::Send() {
             continue;
         } else if (n < 0 && errno == EAGAIN) {
             if (!watching_) {
-                watching_ = true;
-                reactor_.Watch_Events(fd_, POLLOUT, [this](short) { Send(); });
+                try {
+                    reactor_.Watch_Events(fd_, POLLOUT, [this](short) { Send(); });
+                    watching_ = true;
+                } catch (const std::runtime_error&) {
+                    // Not to be watched: tried again with the next line.
+                }
             }
             return;
         } else { // the reader is gone: the lines it would have had are lost
