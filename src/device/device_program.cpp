@@ -332,7 +332,7 @@ void Device_Program::Run() {
     sd_notify(0, "STOPPING=1");
     Print_Counters();
     // A reader that does not keep up must not hold the exit either.
-    const auto deadline = Clock::now() + std::chrono::milliseconds(50);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(20);
     out_.Flush(deadline);
     err_.Flush(deadline);
 }

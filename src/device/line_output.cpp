@@ -72,9 +72,12 @@ void Line_Output::Send() {
         const ssize_t n = ::write(fd_, buffer_.data() + sent_, buffer_.size() - sent_);
         if (n > 0) {
             sent_ += static_cast<std::size_t>(n);
+            stalled_since_.reset();
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && errno == EAGAIN) {
+            if (!stalled_since_)
+                stalled_since_ = Clock::now();
             if (!watching_) {
                 try {
                     reactor_.Watch_Events(fd_, POLLOUT, [this](short) { Send(); });
@@ -101,6 +104,8 @@ void Line_Output::Send() {
 void Line_Output::Flush(Clock::time_point deadline) {
     std::fflush(file_);
     Send();
+    if (stalled_since_ && Clock::now() - *stalled_since_ >= Stalled_Reader)
+        return;
     while (Buffered() > 0 && !broken_) {
         const auto left =
             std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();

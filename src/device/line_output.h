@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 // Standard output or error as the loop writes it: lines go to a bounded
@@ -28,8 +29,10 @@ public:
     std::uint64_t Dropped() const { return dropped_; }
     std::size_t Buffered() const { return buffer_.size() - sent_; }
 
-    // Writes what is buffered, waiting for the descriptor up to the deadline.
+    // Writes what is buffered, waiting for the descriptor up to the deadline;
+    // not at all for a reader that has taken nothing for Stalled_Reader.
     void Flush(Clock::time_point deadline);
+    static constexpr auto Stalled_Reader = std::chrono::seconds(1);
 
 private:
     static ssize_t Write_Cookie(void* self, const char* bytes, std::size_t size);
@@ -46,7 +49,8 @@ private:
     std::string partial_; // a line still without its LF
     std::uint64_t dropped_ = 0;
     bool watching_ = false;
-    bool broken_ = false; // the reader went: what comes is dropped
+    std::optional<Clock::time_point> stalled_since_; // the first refusal since the last write
+    bool broken_ = false;                            // the reader went: what comes is dropped
     std::FILE* file_ = nullptr;
 };
 

@@ -141,8 +141,13 @@ TEST_F(Device_Fixture, FifoAsADevicePath) {
 // A long run of comments after a sentence is replayed in slices like the
 // sentences: a signal is answered in the middle of it.
 TEST_F(Device_Fixture, FastReplaySlicesRunsOfComments) {
+#ifdef VANTOREL_SANITIZED
+    constexpr int Comments = 1'000'000; // as long a run in time, the build being slower
+#else
+    constexpr int Comments = 10'000'000;
+#endif
     std::string log = "$GPHDT,1.0,T*0B\r\n";
-    for (int k = 0; k < 10'000'000; ++k)
+    for (int k = 0; k < Comments; ++k)
         log += "#\n";
     log += "$GPHDT,2.0,T*08\r\n";
     const auto path = dir.Write("comments.log", log);

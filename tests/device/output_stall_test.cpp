@@ -4,6 +4,7 @@
 #include "test_image.h"
 
 #include <atomic>
+#include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -127,6 +128,8 @@ TEST(OutputStall, UndrainedPipeNeitherStallsMastersNorSignals) {
     const auto took = std::chrono::steady_clock::now() - signalled;
     ::close(out[0]);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Read_All(err);
+    std::printf("SIGTERM answered in %.1f ms\n",
+                std::chrono::duration<double, std::milli>(took).count());
     EXPECT_LT(took, std::chrono::milliseconds(100));
 }
 
