@@ -22,6 +22,10 @@ constexpr int Fast_Retry_Acks = 3;
 // On a path whose waits outgrow the budget, a request or chunk may still time
 // out this many times at its longest wait.
 constexpr int Longest_Waits = 20;
+// Past a deadline, the datagrams already waiting are still taken, but no more
+// than the replies a full window may have on the way (each duplicated), so
+// that a device that keeps sending cannot keep a time-out from coming.
+constexpr std::size_t Late_Datagrams_Per_Chunk = 2;
 
 // When a request or chunk was sent, how long it waits, and how much of its
 // time budget its time-outs have used.
@@ -46,6 +50,11 @@ public:
     }
 
     Transfer_Result Run() {
+        // The protocol's sizes and offsets are 32 bits; a larger span would wrap.
+        if (job_.data.size() > Max_File_Size) {
+            Fail(Transfer_Result::Outcome::Too_Large, Phase::Start);
+            return result_;
+        }
         Message start = Request(Type::Start);
         start.bank_type = job_.bank_type;
         start.memory_type = job_.memory_type;
@@ -188,6 +197,15 @@ private:
         for (;;) {
             // Past the deadline, replies already waiting are still taken: a
             // sender that was kept off the processor has not been answered late.
+            // They are counted across the calls for one deadline.
+            if (link_.Now() >= deadline) {
+                if (deadline != late_deadline_) {
+                    late_deadline_ = deadline;
+                    late_taken_ = 0;
+                }
+                if (late_taken_++ >= Late_Datagrams_Per_Chunk * (max_window_ + 1))
+                    return false;
+            }
             const auto left =
                 std::max(std::chrono::ceil<milliseconds>(deadline - link_.Now()), milliseconds(0));
             const std::size_t got = link_.Receive(in_, left);
@@ -395,6 +413,8 @@ private:
     std::uint64_t halved_at_ = 0; // serial_ when the window was last halved
     double srtt_us_ = -1;         // none measured yet
     double rttvar_us_ = 0;
+    Clock::time_point late_deadline_{}; // the deadline late_taken_ counts for
+    std::size_t late_taken_ = 0;
     std::vector<std::uint8_t> out_;
     std::vector<std::uint8_t> in_ = std::vector<std::uint8_t>(Max_Datagram + 64);
     Transfer_Result result_;
@@ -452,6 +472,9 @@ std::string Transfer_Result::Text() const {
     case Outcome::Damaged:
         return std::string("the device received a chunk damaged every time while ") +
                Phase_Text(phase) + " (the path damages the data)";
+    case Outcome::Too_Large:
+        return "the file is larger than the boot protocol carries (" +
+               std::to_string(Max_File_Size) + " bytes at most); nothing was sent";
     }
     return {};
 }

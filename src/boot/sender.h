@@ -84,6 +84,8 @@ struct Transfer_Result {
         Link_Error,
         // The device reported a chunk damaged every time it was sent.
         Damaged,
+        // Larger than the protocol's Max_File_Size: refused before sending.
+        Too_Large,
     };
     Outcome outcome = Outcome::Confirmed;
     // Whether the device answered at all (when not, another port may be tried).

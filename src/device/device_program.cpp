@@ -48,7 +48,7 @@ void Add(Counters& to, const Counters& c) {
 
 Device_Program::Device_Program(const Device_Options& options, const bank::Image& image,
                                const Device_Outputs& outputs)
-    : options_(options), info_(options.json ? stderr : stdout),
+    : options_(options), info_(options.json ? err_.File() : out_.File()),
       started_(std::chrono::duration_cast<std::chrono::seconds>(
                    std::chrono::system_clock::now().time_since_epoch())
                    .count()) {
@@ -175,7 +175,8 @@ void Device_Program::Fill_Registers(std::span<std::uint16_t> registers) {
         const Mqtt_Counts& c = mqtt_->Counts();
         mqtt = {c.connected, c.published, c.dropped, c.reconnections};
     }
-    Fill_Diagnostics({Total_Counts(), datagrams_dropped_, written_, mqtt}, Clock::now(), registers);
+    Fill_Diagnostics({Total_Counts(), datagrams_dropped_, written_, mqtt, Output_Dropped()},
+                     Clock::now(), registers);
 }
 
 std::unique_ptr<Converter> Device_Program::Make_Converter(const bank::Image& image) {
@@ -236,14 +237,16 @@ void Device_Program::Print_Counters() const {
     std::fprintf(
         info_,
         "counters: seen %llu, matched %llu, unmatched %llu, bad checksum %llu, too long "
-        "%llu, malformed %llu, empty fields %llu, bad values %llu, datagrams dropped %llu\n",
+        "%llu, malformed %llu, empty fields %llu, bad values %llu, datagrams dropped %llu, "
+        "output lines dropped %llu\n",
         static_cast<unsigned long long>(c.seen), static_cast<unsigned long long>(c.matched),
         static_cast<unsigned long long>(c.unmatched),
         static_cast<unsigned long long>(c.bad_checksum),
         static_cast<unsigned long long>(c.too_long), static_cast<unsigned long long>(c.malformed),
         static_cast<unsigned long long>(c.empty_fields),
         static_cast<unsigned long long>(c.bad_values),
-        static_cast<unsigned long long>(datagrams_dropped_));
+        static_cast<unsigned long long>(datagrams_dropped_),
+        static_cast<unsigned long long>(Output_Dropped()));
     const Slave_Counts& m = modbus_->Counts();
     std::fprintf(
         info_,
@@ -309,16 +312,18 @@ void Device_Program::On_Value(const Value_Event& e) {
     const std::string value = e.Value_Text();
     if (options_.json) {
         const bool number = e.is_number;
-        std::printf("{\"rule\":%d,\"sentence\":%s,\"field\":%s,\"position\":%d,\"raw\":%s,"
-                    "\"value\":%s,\"time\":\"%s\"}\n",
-                    e.rule.slot + 1, Json_String(e.rule.sentence_id).c_str(),
-                    Json_String(e.rule.field_text).c_str(), e.rule.position,
-                    Json_String(e.raw).c_str(), number ? value.c_str() : Json_String(value).c_str(),
-                    Now_Text().c_str());
+        std::fprintf(out_.File(),
+                     "{\"rule\":%d,\"sentence\":%s,\"field\":%s,\"position\":%d,\"raw\":%s,"
+                     "\"value\":%s,\"time\":\"%s\"}\n",
+                     e.rule.slot + 1, Json_String(e.rule.sentence_id).c_str(),
+                     Json_String(e.rule.field_text).c_str(), e.rule.position,
+                     Json_String(e.raw).c_str(),
+                     number ? value.c_str() : Json_String(value).c_str(), Now_Text().c_str());
     } else {
-        std::printf("%s rule %d %s \"%s\" @%d: %s (raw \"%.*s\")\n", Now_Text().c_str(),
-                    e.rule.slot + 1, e.rule.sentence_id.c_str(), e.rule.field_text.c_str(),
-                    e.rule.position, value.c_str(), static_cast<int>(e.raw.size()), e.raw.data());
+        std::fprintf(out_.File(), "%s rule %d %s \"%s\" @%d: %s (raw \"%.*s\")\n",
+                     Now_Text().c_str(), e.rule.slot + 1, e.rule.sentence_id.c_str(),
+                     e.rule.field_text.c_str(), e.rule.position, value.c_str(),
+                     static_cast<int>(e.raw.size()), e.raw.data());
     }
 }
 
@@ -326,6 +331,10 @@ void Device_Program::Run() {
     reactor_.Run();
     sd_notify(0, "STOPPING=1");
     Print_Counters();
+    // A reader that does not keep up must not hold the exit either.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(20);
+    out_.Flush(deadline);
+    err_.Flush(deadline);
 }
 
 } // namespace vantorel::emu

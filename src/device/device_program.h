@@ -7,6 +7,7 @@
 #include "diagnostics.h"
 #include "http_server.h"
 #include "inputs.h"
+#include "line_output.h"
 #include "modbus_rtu.h"
 #include "modbus_slave.h"
 #include "mqtt/publish_rules.h"
@@ -20,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unistd.h>
 
 // The running converter: inputs, conversion, Modbus slave, the reports and
 // the signals, all on one thread.
@@ -62,6 +64,7 @@ private:
     void Open_Outputs(const Device_Outputs& outputs);
     // Since the start, across images.
     Counters Total_Counts() const;
+    std::uint64_t Output_Dropped() const { return out_.Dropped() + err_.Dropped(); }
     std::unique_ptr<Converter> Make_Converter(const bank::Image& image);
     // The status page, when asked for; program_status.cpp.
     void Open_Http(const Device_Outputs& outputs);
@@ -69,8 +72,11 @@ private:
     void Sample_Lines();
 
     Device_Options options_;
-    std::FILE* info_; // stdout, or stderr when stdout carries JSON
     Reactor reactor_;
+    // Before everything that writes to them, so that they go last.
+    Line_Output out_{reactor_, STDOUT_FILENO};
+    Line_Output err_{reactor_, STDERR_FILENO};
+    std::FILE* info_; // stdout, or stderr when stdout carries JSON
     std::unique_ptr<Converter> converter_;
     std::unique_ptr<Modbus_Slave> modbus_;
     std::unique_ptr<Modbus_Rtu_Slave> rtu_;

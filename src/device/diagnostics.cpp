@@ -12,12 +12,14 @@ constexpr std::array<std::uint64_t Counters::*, Counter_Count - 1> Counter_Order
     &Counters::seen,     &Counters::matched,   &Counters::unmatched,    &Counters::bad_checksum,
     &Counters::too_long, &Counters::malformed, &Counters::empty_fields, &Counters::bad_values};
 
+static_assert(Output_Register == Counters_Register + 2 * (Counter_Count + Mqtt_Count));
+
 } // namespace
 
 void Fill_Diagnostics(const Diagnostic_State& s, Clock::time_point now,
                       std::span<std::uint16_t> registers) {
     std::fill(registers.begin(), registers.end(), 0);
-    std::array<std::uint64_t, Counter_Count + Mqtt_Count> counters{};
+    std::array<std::uint64_t, Counter_Count + Mqtt_Count + 1> counters{};
     for (std::size_t k = 0; k < Counter_Order.size(); ++k)
         counters[k] = s.counters.*Counter_Order[k];
     counters[Counter_Count - 1] = s.datagrams_dropped;
@@ -25,6 +27,7 @@ void Fill_Diagnostics(const Diagnostic_State& s, Clock::time_point now,
     counters[Counter_Count + 1] = s.mqtt.published;
     counters[Counter_Count + 2] = s.mqtt.dropped;
     counters[Counter_Count + 3] = s.mqtt.reconnections;
+    counters[Counter_Count + 4] = s.output_dropped;
     for (std::size_t k = 0; k < counters.size(); ++k) {
         const auto low = static_cast<std::uint32_t>(counters[k]); // wraps, as PLC counters do
         registers[2 * k] = static_cast<std::uint16_t>(low >> 16);

@@ -16,8 +16,10 @@ inline constexpr int Counters_Register = 1000; // 32 bits each, high word first
 inline constexpr int Counter_Count = 9;
 // The MQTT output's state and counters after the converter's, 32 bits each.
 inline constexpr int Mqtt_Register = Counters_Register + 2 * Counter_Count; // 1018
-inline constexpr int Mqtt_Count = 4;       // connected, published, dropped, reconnections
-inline constexpr int Ages_Register = 1100; // one register per rule slot
+inline constexpr int Mqtt_Count = 4; // connected, published, dropped, reconnections
+// The lines standard output and error dropped because no one read them.
+inline constexpr int Output_Register = Mqtt_Register + 2 * Mqtt_Count; // 1026
+inline constexpr int Ages_Register = 1100;                             // one register per rule slot
 inline constexpr int Age_Slots = static_cast<int>(bank::Item_Slots);
 inline constexpr int Diagnostic_Count = Ages_Register + Age_Slots - Counters_Register;
 // An age that never was, or is 6553.5 s or more, in tenths of a second.
@@ -37,6 +39,7 @@ struct Diagnostic_State {
     // array was cleared.
     std::span<const std::optional<Clock::time_point>> written;
     Mqtt_Diagnostics mqtt{}; // all 0 without MQTT
+    std::uint64_t output_dropped = 0;
 };
 
 // Fills registers Counters_Register .. Ages_Register + Age_Slots - 1.

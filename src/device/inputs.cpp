@@ -230,10 +230,14 @@ private:
 
     void Next() {
         // As fast as possible, yet in slices short enough that masters and
-        // signals are served in between, however slow the build.
+        // signals are served in between, however slow the build. The slice
+        // counts every line taken: a long run of comments ends it too.
         const int burst = replay_.fast ? 2000 : 1;
         const auto slice_end = Clock::now() + std::chrono::milliseconds(2);
-        for (int done = 0; done < burst && (done % 64 || Clock::now() < slice_end);) {
+        int taken = 0;
+        for (int done = 0; done < burst;) {
+            if (++taken % 64 == 0 && Clock::now() >= slice_end)
+                break;
             if (pending_.empty() && !eof_)
                 eof_ = !Fill();
             if (pending_.empty()) {

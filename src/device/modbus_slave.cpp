@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -92,10 +93,18 @@ void Modbus_Slave::Accept() {
         ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &Send_Buffer, sizeof Send_Buffer);
         // A master whose host vanished is found even with no idle time-out.
         Keep_Alive(fd);
-        ++counts_.accepted;
         clients_.push_back({fd, peer.sin_addr.s_addr, {}, {}, Clock::now()});
         const auto it = std::prev(clients_.end());
-        reactor_.Watch_Events(fd, POLLIN, [this, it](short revents) { On_Event(it, revents); });
+        try {
+            reactor_.Watch_Events(fd, POLLIN, [this, it](short revents) { On_Event(it, revents); });
+        } catch (const std::runtime_error&) {
+            // The system takes no more descriptors to watch: refused.
+            clients_.erase(it);
+            ::close(fd);
+            ++counts_.refused;
+            continue;
+        }
+        ++counts_.accepted;
     }
 }
 

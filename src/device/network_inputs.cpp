@@ -82,7 +82,12 @@ private:
         Keep_Alive(fd);
         senders_.push_back({std::make_unique<Fd>(fd), {}, Clock::now()});
         auto it = std::prev(senders_.end());
-        c_.reactor.Watch(fd, [this, it] { Read(it); });
+        try {
+            c_.reactor.Watch(fd, [this, it] { Read(it); });
+        } catch (const std::runtime_error& e) {
+            Report(c_, std::string("a sender refused: ") + e.what());
+            senders_.erase(it);
+        }
     }
 
     void Read(Sender_It it) {

@@ -26,12 +26,21 @@ void Reactor::Watch(int fd, std::function<void()> on_readable) {
 static_assert(POLLIN == EPOLLIN && POLLOUT == EPOLLOUT && POLLHUP == EPOLLHUP &&
               POLLERR == EPOLLERR);
 
-void Reactor::Watch_Events(int fd, short events, std::function<void(short)> on_event) {
+namespace {
+
+void Control(int epoll, int op, int fd, short events) {
     epoll_event e{};
     e.events = static_cast<std::uint16_t>(events);
     e.data.fd = fd;
-    const bool known = watched_.contains(fd);
-    ::epoll_ctl(epoll_, known ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, fd, &e);
+    if (::epoll_ctl(epoll, op, fd, &e) != 0)
+        throw std::runtime_error("descriptor " + std::to_string(fd) +
+                                 " cannot be watched: " + std::strerror(errno));
+}
+
+} // namespace
+
+void Reactor::Watch_Events(int fd, short events, std::function<void(short)> on_event) {
+    Control(epoll_, watched_.contains(fd) ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, fd, events);
     watched_[fd] = {events, std::move(on_event)};
 }
 
@@ -39,11 +48,8 @@ void Reactor::Set_Events(int fd, short events) {
     const auto it = watched_.find(fd);
     if (it == watched_.end() || it->second.events == events)
         return;
+    Control(epoll_, EPOLL_CTL_MOD, fd, events);
     it->second.events = events;
-    epoll_event e{};
-    e.events = static_cast<std::uint16_t>(events);
-    e.data.fd = fd;
-    ::epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &e);
 }
 
 void Reactor::Unwatch(int fd) {

@@ -21,7 +21,9 @@ public:
     Reactor& operator=(const Reactor&) = delete;
 
     // Calls on_readable when fd can be read (or has hung up). Handlers may
-    // watch and unwatch descriptors, their own included.
+    // watch and unwatch descriptors, their own included. Watch, Watch_Events
+    // and Set_Events throw std::runtime_error when the system refuses the
+    // descriptor (a regular file, no memory), and leave it as it was.
     void Watch(int fd, std::function<void()> on_readable);
     // Calls on_event with the poll events that came (POLLIN, POLLOUT, POLLHUP,
     // POLLERR) for the events asked; 0 asks for none but a hang-up or an error.

@@ -274,6 +274,81 @@ TEST(Sender_Sweep, SatelliteRoundTripsNeitherStallNorFail) {
     }
 }
 
+// A device that keeps sending stale replies, other sessions' replies and
+// noise: the sender takes none of it for an answer, still gets the file
+// there, and a device that never answers for real is still given up in time.
+TEST(Sender_Sweep, ChattyDeviceNeitherFoolsNorHoldsTheSender) {
+#ifdef VANTOREL_SANITIZED
+    constexpr std::uint32_t Seeds = 8;
+#else
+    constexpr std::uint32_t Seeds = 32;
+#endif
+    Transfer_Options options;
+    for (std::uint32_t seed = 1; seed <= Seeds; ++seed) {
+        std::mt19937 rng(seed * 15485863);
+        std::vector<std::uint8_t> file(1 + rng() % (64 * 1024));
+        for (auto& b : file)
+            b = static_cast<std::uint8_t>(rng());
+        Memory_Store store{0x5A3, {{1, 0x8000, 128 * 1024}}};
+        Receiver receiver{store};
+        Simulated_Link::Options path;
+        path.chatter = std::chrono::microseconds(20 + rng() % 500);
+        path.loss_to_device = path.loss_to_sender = seed % 2 == 0 ? 0.1 : 0;
+        path.delay = std::chrono::microseconds(50 + rng() % 20000);
+        path.silent = seed % 4 == 0;
+        path.seed = seed;
+        Simulated_Link link{receiver, path};
+        File_Job job;
+        job.data = file;
+        job.bank_type = 1;
+        job.start_address = 0x8000;
+        job.protection = 0x5A3;
+        job.read_back = seed % 3 == 0;
+        job.run_after = seed % 5 == 0;
+        const auto start = link.Now();
+        const Transfer_Result r = Send_File(link, job, options);
+        const std::string name = "seed " + std::to_string(seed) + ": ";
+        if (path.silent) {
+            EXPECT_EQ(r.outcome, Transfer_Result::Outcome::No_Answer) << name << r.Text();
+            EXPECT_FALSE(r.answered) << name;
+            EXPECT_LT(link.Now() - start, 2 * options.no_answer) << name;
+            continue;
+        }
+        EXPECT_TRUE(r.Confirmed()) << name << r.Text();
+        EXPECT_EQ(store.Applied(), 1) << name;
+        EXPECT_TRUE(std::equal(file.begin(), file.end(), store.Bank(1).begin())) << name;
+    }
+}
+
+// A file larger than the protocol carries is refused before a datagram goes
+// out, at every size up to a chunk beyond the limit (a span near 2^32 bytes
+// would wrap the offsets); the largest it carries is sent.
+TEST(Sender_Sweep, OversizedJobIsRefusedBeforeAnythingIsSent) {
+    const std::vector<std::uint8_t> big(Max_File_Size + Max_Chunk, 0xA5);
+    std::mt19937 rng(7);
+    std::vector<std::size_t> sizes{Max_File_Size, Max_File_Size + 1, big.size()};
+    for (int k = 0; k < 8; ++k)
+        sizes.push_back(Max_File_Size + 1 + rng() % Max_Chunk);
+    for (const std::size_t size : sizes) {
+        Memory_Store store{0x5A3};
+        Receiver receiver{store};
+        Simulated_Link silent{receiver, {.silent = true}};
+        File_Job job;
+        job.data = std::span(big).first(size);
+        job.protection = 0x5A3;
+        const Transfer_Result r = Send_File(silent, job);
+        if (size == Max_File_Size) {
+            EXPECT_EQ(r.outcome, Transfer_Result::Outcome::No_Answer);
+            EXPECT_GT(silent.sent, 0);
+            continue;
+        }
+        EXPECT_EQ(r.outcome, Transfer_Result::Outcome::Too_Large) << size;
+        EXPECT_EQ(silent.sent, 0) << size;
+        EXPECT_EQ(r.Text(), "the file is larger than the boot protocol carries (16777216 bytes at "
+                            "most); nothing was sent");
+    }
+}
+
 // 512 KiB with read-back at 600 ms round trip: the time is what the device's
 // window allows (32 chunks per round trip each way), not the time-outs.
 TEST_F(Sender_Test, SatellitePathKeepsTheWindowOpen) {

@@ -138,6 +138,25 @@ TEST_F(Device_Fixture, FifoAsADevicePath) {
     EXPECT_EQ(device->Output().find("lost"), std::string::npos);
 }
 
+// A long run of comments after a sentence is replayed in slices like the
+// sentences: a signal is answered in the middle of it.
+TEST_F(Device_Fixture, FastReplaySlicesRunsOfComments) {
+#ifdef VANTOREL_SANITIZED
+    constexpr int Comments = 1'000'000; // as long a run in time, the build being slower
+#else
+    constexpr int Comments = 10'000'000;
+#endif
+    std::string log = "$GPHDT,1.0,T*0B\r\n";
+    for (int k = 0; k < Comments; ++k)
+        log += "#\n";
+    log += "$GPHDT,2.0,T*08\r\n";
+    const auto path = dir.Write("comments.log", log);
+    Start({{"HDT", 0, 0}}, {"--rs232", "file:" + path.string(), "--fast"});
+    device->Signal(SIGUSR1);
+    EXPECT_EQ(device->Wait_For(R"(counters: seen (\d+),)"), "1") << device->Output();
+    EXPECT_FALSE(device->Wait_For(R"(replayed, 2 lines)").empty()) << device->Output();
+}
+
 // A first value equal to the cleared bytes still shows, and the diagnostic
 // registers tell a PLC how old each value is and what the counters say.
 TEST_F(Device_Fixture, FirstValueAndDiagnosticRegisters) {

@@ -216,6 +216,14 @@ TEST(Diagnostics, CountersAndAges) {
     const int mqtt = Mqtt_Register - Counters_Register;
     EXPECT_EQ((std::vector<std::uint16_t>(regs.begin() + mqtt, regs.begin() + mqtt + 8)),
               (std::vector<std::uint16_t>{0, 1, 0, 7, 0, 3, 0, 2}));
+
+    // Then the lines standard output and error dropped.
+    s.output_dropped = 0x1'0002'0009;
+    Fill_Diagnostics(s, now, regs);
+    const int output = Output_Register - Counters_Register;
+    EXPECT_EQ(output, 26);
+    EXPECT_EQ((std::vector<std::uint16_t>(regs.begin() + output, regs.begin() + output + 3)),
+              (std::vector<std::uint16_t>{2, 9, 0}));
 }
 
 } // namespace

@@ -15,11 +15,7 @@ Device_Status Sample() {
     s.version = "1.117";
     s.started = 1797222919; // 2026-12-14T04:35:19Z
     s.uptime_s = 93784;     // 1 d 02:03:04
-    s.modbus = {"127.0.0.1:1502", 2, {}};
-    s.modbus.counts.accepted = 7;
-    s.modbus.counts.refused = 1;
-    s.modbus.counts.evicted = 4;
-    s.modbus.counts.idle_closed = 3;
+    s.modbus = {"127.0.0.1:1502", 2, {.accepted = 7, .refused = 1, .evicted = 4, .idle_closed = 3}};
     s.inputs[0] = {"RS232", "tcp 127.0.0.1:40001", Input_State::Up, 1797222919, 12.5, 100};
     s.inputs[1] = {"RS485 / RS422", "serial /dev/ttyUSB0", Input_State::Lost, 1797222979, 0, 7};
     s.inputs[2] = {"RS485 2", "", Input_State::None, 0, 0, 0};

@@ -29,11 +29,19 @@ public:
         int cut_after = -1; // the path is cut after this many datagrams from the sender
         // Replies that never arrive, whatever the loss.
         std::function<bool(const boot::Message& reply)> drop_reply = {};
+        // A chatty device: every chatter period it also sends a stale reply (one
+        // it sent before) or a foreign datagram (another session's, or not the
+        // protocol at all), and the sender takes as long to handle each
+        // datagram, so that one is always waiting. 0: none.
+        std::chrono::microseconds chatter{0};
         std::uint32_t seed = 1;
     };
 
     Simulated_Link(boot::Receiver& receiver, Options options)
-        : receiver_(receiver), options_(std::move(options)), rng_(options_.seed) {}
+        : receiver_(receiver), options_(std::move(options)), rng_(options_.seed) {
+        if (options_.chatter.count() > 0)
+            Chat(now_ + options_.chatter);
+    }
 
     int sent = 0;          // datagrams the sender sent
     int max_in_flight = 0; // Data and Read requests sent and not yet answered, at most
@@ -63,11 +71,20 @@ public:
             Event e = on_way_.top();
             on_way_.pop();
             now_ = std::max(now_, e.at);
+            if (e.chat) {
+                Chat(std::max(now_, e.at + options_.chatter));
+                now_ += options_.chatter; // handling it
+                if (e.bytes.empty())
+                    continue; // nothing sent yet to go stale
+                std::copy(e.bytes.begin(), e.bytes.end(), buffer.begin());
+                return e.bytes.size();
+            }
             if (!e.to_device) {
                 if (Cut())
                     continue;
                 if (Chunk_Message(e.bytes))
                     --in_flight_;
+                now_ += options_.chatter; // handling it
                 std::copy(e.bytes.begin(), e.bytes.end(), buffer.begin());
                 return e.bytes.size();
             }
@@ -76,6 +93,7 @@ public:
                 if (options_.drop_reply && boot::Decode(reply, m) == boot::Decode_Result::Ok &&
                     options_.drop_reply(m))
                     continue;
+                last_reply_ = reply;
                 Travel(std::move(reply), false, options_.loss_to_sender);
             }
         }
@@ -91,6 +109,7 @@ private:
         std::uint64_t order;
         bool to_device;
         std::vector<std::uint8_t> bytes;
+        bool chat = false; // bytes made when it arrives
         bool operator>(const Event& o) const { return at != o.at ? at > o.at : order > o.order; }
     };
 
@@ -100,6 +119,30 @@ private:
         const auto type = d.size() > 3 ? d[3] & ~boot::Reply_Flag : 0;
         return type == static_cast<int>(boot::Type::Data) ||
                type == static_cast<int>(boot::Type::Read);
+    }
+
+    // The next chatter, at the time given: the device's last reply so far,
+    // another session's copy of it, or random bytes.
+    void Chat(Clock::time_point at) {
+        std::vector<std::uint8_t> bytes = last_reply_;
+        boot::Message m;
+        switch (rng_() % 3) {
+        case 0: // stale: the device's last reply again
+            break;
+        case 1: // another session's
+            if (boot::Decode(bytes, m) == boot::Decode_Result::Ok) {
+                m.session ^= 0x5A5A;
+                std::vector<std::uint8_t> other;
+                boot::Encode(m, other);
+                bytes = std::move(other);
+            }
+            break;
+        default: // not the protocol
+            bytes.assign(1 + rng_() % 64, 0);
+            for (auto& b : bytes)
+                b = static_cast<std::uint8_t>(rng_());
+        }
+        on_way_.push({at, ++order_, false, std::move(bytes), true});
     }
 
     bool Chance(double p) { return p > 0 && std::uniform_real_distribution<>(0, 1)(rng_) < p; }
@@ -124,6 +167,7 @@ private:
     Clock::time_point cut_at_{};
     std::uint64_t order_ = 0;
     int in_flight_ = 0;
+    std::vector<std::uint8_t> last_reply_; // the device's, for a chatty device to repeat
     std::priority_queue<Event, std::vector<Event>, std::greater<>> on_way_;
 };
 
