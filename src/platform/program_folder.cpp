@@ -36,7 +36,7 @@ Program_Layout Layout_Of(const fs::path& exe_dir) {
 }
 
 fs::path User_Data_Folder() {
-    // The base directory specification ignores a relative XDG_DATA_HOME.
+    // XDG base directory rules ignore a relative XDG_DATA_HOME.
     if (const char* xdg = Env("XDG_DATA_HOME"); xdg != nullptr && fs::path(xdg).is_absolute())
         return fs::path(xdg) / "vantorel";
     const char* home = Env("HOME");

@@ -104,7 +104,7 @@ struct Row_Case {
     const char* what;
     const char* pargen; // nullptr: no ParGen.xml
     Attributes change;  // over the base row
-    // The slot as the image holds it, Part 5.1's bytes; empty: not in the image.
+    // The slot as the image holds it, byte for byte; empty: not in the image.
     std::vector<int> slot;
     // What check says of the row ("" when nothing) and whether compile, the
     // register map and the send question say it too (not for the window alone).
@@ -336,7 +336,7 @@ TEST(Rule_Meaning, EveryReaderAgreesWithTheTypedRuleAndTheImageBytes) {
         const Workspace& ws = config.ws;
         const Rule_Meaning m = config.Meanings().at(0);
 
-        // The image: Part 5.1's bytes, from the typed rule.
+        // The image's bytes, from the typed rule.
         const Bank_Result bank = Compile_Bank(ws);
         EXPECT_EQ(m.In_Image(), !c.slot.empty());
         EXPECT_EQ(bank.accepted, c.slot.empty() ? 0 : 1);

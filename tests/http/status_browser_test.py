@@ -11,7 +11,12 @@ import unittest
 from device_fixture import Device
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-AXE = os.path.join(HERE, "vendor", "axe-core", "axe.min.js")
+# Installed by scripts/install-deps from the npm registry.
+AXE = os.path.join(
+    os.environ.get("VANTOREL_AXE_DIR")
+    or os.path.join(os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"),
+                    "vantorel", "axe-core-4.14.1"),
+    "node_modules", "axe-core", "axe.min.js")
 STALE_S = 2
 
 # Every element with text of its own: its colour against the first opaque
@@ -165,6 +170,8 @@ class StatusBrowser(unittest.TestCase):
                 self.assertEqual(self.browser.execute_script(CONTRAST_SCRIPT), [])
 
     def test_axe_finds_no_serious_or_critical_violation(self):
+        if not os.path.exists(AXE):
+            self.skipTest("axe-core not installed (scripts/install-deps installs it): " + AXE)
         with open(AXE) as f:
             axe = f.read()
         for scheme in ("light", "dark"):

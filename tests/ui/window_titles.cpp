@@ -31,7 +31,7 @@ using namespace vantorel::ui;
 
 namespace {
 
-// The titles of the Parts, in English.
+// Every window's exact title, in English.
 const QHash<QString, QString> Titles = {
     {"TFDiroruzuvFirmWare", "Tarvex - Configurator SW40352 - NMEA 0183 / Modbus TCP Slave "},
     {"TFNew_Project", "Create New Configuration"},
